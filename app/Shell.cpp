@@ -1,0 +1,30 @@
+#include "Shell.h"
+
+#include "util/Files.h"
+
+namespace swt::app {
+
+Globals& G() {
+  static Globals g;
+  return g;
+}
+
+void Set_Files() {
+  const ProjectFiles f = swt::Set_Files(G().Project_Dir);
+  G().ParGen_File = f.ParGen_File;
+  G().EtherCAT_Master_File = f.EtherCAT_Master_File;
+  G().DNETM_Net_File = f.DNETM_Net_File;
+  G().DNETM_DefOff_File = f.DNETM_DefOff_File;
+}
+
+QString LS(int index) { return QString::fromStdString(G().LangStrings[index]); }
+
+QString ToQ(const std::string& utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
+
+std::string FromQ(const QString& s) { return s.toStdString(); }
+
+QString PathToQ(const std::filesystem::path& p) { return ToQ(PathText(p)); }
+
+std::filesystem::path PathFromQ(const QString& s) { return PathFromText(FromQ(s)); }
+
+}  // namespace swt::app

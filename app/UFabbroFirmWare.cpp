@@ -1,0 +1,296 @@
+#include "UFabbroFirmWare.h"
+
+#include <system_error>
+
+#include <QCloseEvent>
+#include <QMouseEvent>
+
+#include "Seams.h"
+#include "Shell.h"
+#include "UNew_Project.h"
+#include "UOpenConf.h"
+#include "project/Project.h"
+#include "settings/Settings.h"
+#include "shell/Product.h"
+#include "util/Files.h"
+
+namespace swt::app {
+
+namespace {
+
+TLbButton* MakeStepButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon, int x, int y) {
+  auto* b = new TLbButton(parent, name, icon, true);
+  b->setGeometry(x, y, 170, 36);
+  b->setIconSize(QSize(24, 24));
+  return b;
+}
+
+TLbButton* MakeImageButton(QWidget* parent, const char* name, QStyle::StandardPixmap icon, int x) {
+  auto* b = new TLbButton(parent, name, icon);
+  b->setGeometry(x, 8, 50, 50);
+  b->setIconSize(QSize(32, 32));
+  return b;
+}
+
+}  // namespace
+
+TFFabbroFirmWare::TFFabbroFirmWare(const std::filesystem::path& exeDir, QWidget* parent) : QWidget(parent) {
+  FormCreate(exeDir);
+}
+
+TFFabbroFirmWare::~TFFabbroFirmWare() { UnregisterLangForm(this); }
+
+void TFFabbroFirmWare::FormCreate(const std::filesystem::path& exeDir) {
+  Globals& g = G();
+
+  // 1. The text table starts empty; it is filled below.
+  g.LangStrings = TextTable();
+
+  // 2. Layout.
+  setObjectName(QStringLiteral("TFFabbroFirmWare"));
+  ApplyFormLook(this);
+  setWindowFlags(Qt::Window | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
+                 Qt::WindowCloseButtonHint | Qt::CustomizeWindowHint);
+  const int createBinTop = 332;
+  FixClientSize(this, 694, createBinTop + 152);
+
+  L_SW_Code = MakeGreyLabel(this, "L_SW_Code", 32, true);
+  L_SW_Code->move(16, 8);
+  L_SW_Desc = MakeGreyLabel(this, "L_SW_Desc", 0, true);
+  L_SW_Desc->move(16, 42);
+  LL_Update = new QLabel(this);
+  LL_Update->setObjectName(QStringLiteral("LL_Update"));
+  LL_Update->move(208, 19);
+  LL_Update->setTextFormat(Qt::RichText);
+  LL_Update->hide();
+  Btn_Info = MakeImageButton(this, "Btn_Info", QStyle::SP_MessageBoxInformation, 516);
+  Btn_Opz = MakeImageButton(this, "Btn_Opz", QStyle::SP_FileDialogDetailedView, 574);
+  Btn_Close = MakeImageButton(this, "Btn_Close", QStyle::SP_DialogCloseButton, 632);
+
+  Shape2 = new QFrame(this);
+  Shape2->setObjectName(QStringLiteral("Shape2"));
+  Shape2->setGeometry(80, 70, 348, 36);
+  Shape2->setStyleSheet(QStringLiteral("QFrame#Shape2 { border: 1px solid silver; }"));
+  L_Name_Conf = MakeGreyLabel(this, "L_Name_Conf");
+  L_Name_Conf->move(87, 75);
+  L_Name_Conf_L2 = MakeGreyLabel(this, "L_Name_Conf_L2");
+  L_Name_Conf_L2->move(87, 88);
+
+  L_Begin = MakeGreyLabel(this, "L_Begin", 0, true);
+  L_Begin->move(16, 84);
+  for (int i = 0; i < 6; ++i) {
+    const QByteArray name = "L_Step_" + QByteArray::number(i + 1);
+    L_Step[i] = MakeGreyLabel(this, name.constData(), 0, true);
+    L_Step[i]->move(16, 128 + 44 * i);
+  }
+  Btn_New = MakeStepButton(this, "Btn_New", QStyle::SP_FileIcon, 80, 112);
+  Btn_Open = MakeStepButton(this, "Btn_Open", QStyle::SP_DirOpenIcon, 258, 112);
+  Btn_Prm_Gen = MakeStepButton(this, "Btn_Prm_Gen", QStyle::SP_ComputerIcon, 80, 156);
+  Btn_EtherCAT_Set_Access = MakeStepButton(this, "Btn_EtherCAT_Set_Access", QStyle::SP_DriveNetIcon, 80, 200);
+  Btn_DNet_Net = MakeStepButton(this, "Btn_DNet_Net", QStyle::SP_DriveNetIcon, 80, 244);
+  Btn_DNet_Offset = MakeStepButton(this, "Btn_DNet_Offset", QStyle::SP_FileDialogListView, 80, 288);
+  Btn_CreateBin = MakeStepButton(this, "Btn_CreateBin", QStyle::SP_BrowserReload, 80, createBinTop);
+
+  L_Velmora = MakeGreyLabel(this, "L_Velmora", 0, true);
+  L_Velmora->move(565, L_Step[5]->y());
+  L_Velmora->setCursor(Qt::PointingHandCursor);
+  L_Velmora->setText(QStringLiteral("www.velmora.example"));
+  L_Velmora->adjustSize();
+  L_Velmora->installEventFilter(this);
+
+  Shape1 = new QFrame(this);
+  Shape1->setObjectName(QStringLiteral("Shape1"));
+  Shape1->setFrameShape(QFrame::HLine);
+  Shape1->setGeometry(10, createBinTop + 51, 674, 1);
+
+  Timer_Update = new QTimer(this);
+  Timer_Update->setObjectName(QStringLiteral("Timer_Update"));
+  Timer_Update->setInterval(60000);
+  connect(Timer_Update, &QTimer::timeout, this, &TFFabbroFirmWare::Timer_UpdateTimer);
+
+  for (TLbButton* b : {Btn_Info, Btn_Opz, Btn_Close, Btn_New, Btn_Open, Btn_Prm_Gen, Btn_EtherCAT_Set_Access,
+                       Btn_DNet_Net, Btn_DNet_Offset, Btn_CreateBin}) {
+    connect(b, &QPushButton::clicked, this, [this, b] { Btn_Click(b); });
+  }
+
+  // 3. Workspace folders beside the executable.
+  const Workspace ws = MakeWorkspace(exeDir);
+  g.Exe_Dir = ws.Exe_Dir;
+  g.Master_Dir = ws.Master_Dir;
+  g.Projects_Dir = ws.Projects_Dir;
+  g.Language_Dir = ws.Language_Dir;
+  CreateWorkspaceFolders(ws);
+
+  // 4.
+  g.Project_Name.clear();
+  g.Project_Dir.clear();
+  g.Read_Back = true;
+  g.Update_Option = 0;
+
+  // 5. Settings.
+  const SettingsRead read = ReadSettings(g.Exe_Dir / "Fabbro.xml");
+  const Settings& s = read.settings;
+  g.Project_Name = s.Project_Name;
+  g.Device_IP_Address = s.Device_IP_Address;
+  g.Current_Language = s.Current_Language;
+  g.enable_internet = s.enable_internet;
+  g.enable_update = s.enable_update;
+  g.enable_jump_field_tables = s.enable_jump_field_tables;
+  g.Double_Click_Auto_Size = s.Double_Click_Auto_Size;
+  settingsFileDamaged_ = !read.problem.empty();
+  if (settingsFileDamaged_) {
+    SettingsProblem = ToQ(read.problem + " The default settings are used; the file is kept as Fabbro.xml.bak "
+                                         "when the settings are saved.");
+  }
+
+  // 6.
+  if (g.enable_internet && g.enable_update) Timer_Update->start();
+
+  // 7.
+  setWindowTitle(ToQ(kSW_Title));
+  L_SW_Code->setText(ToQ(kSW_Code));
+  L_SW_Code->adjustSize();
+  L_SW_Desc->setText(ToQ(kSW_Desc));
+  L_SW_Desc->adjustSize();
+
+  // 8.
+  Init_Language(g.LangStrings, g.Language_Dir, g.Current_Language);
+
+  // 9. Reopen the last configuration; names compare ignoring letter case.
+  g.Project_Dir = FindFolderIgnoringCase(g.Projects_Dir, g.Project_Name);
+
+  // 10 to 12.
+  RegisterLangForm(LangOrder::Main, this);
+  Set_Lang();
+  Set_Files();
+  g.Row_Clipboard.clear();
+}
+
+void TFFabbroFirmWare::CreateForms() {
+  FNew_Project = std::make_unique<TFNew_Project>(this);
+  FOpenConf = std::make_unique<TFOpenConf>(this);
+}
+
+void TFFabbroFirmWare::ShowConfigurationLines() {
+  if (G().ProjectActive()) {
+    L_Name_Conf->setText(LS(11));
+    L_Name_Conf_L2->setText(ToQ(G().Project_Name));
+  } else {
+    L_Name_Conf->setText(LS(9));
+    L_Name_Conf_L2->setText(LS(10));
+  }
+  L_Name_Conf->adjustSize();
+  L_Name_Conf_L2->adjustSize();
+}
+
+void TFFabbroFirmWare::Set_Lang() {
+  L_Begin->setText(LS(0));
+  L_Begin->adjustSize();
+  for (int i = 0; i < 6; ++i) {
+    L_Step[i]->setText(LS(1 + i));
+    L_Step[i]->adjustSize();
+  }
+  Btn_Info->SetHint(LS(12));
+  Btn_Opz->SetHint(LS(13));
+  Btn_Close->SetHint(LS(14));
+  Btn_New->setText(LS(15));
+  Btn_New->SetHint(LS(22));
+  Btn_Open->setText(LS(16));
+  Btn_Open->SetHint(LS(23));
+  Btn_Prm_Gen->setText(LS(20));
+  Btn_Prm_Gen->SetHint(LS(24));
+  Btn_EtherCAT_Set_Access->setText(LS(21));
+  Btn_EtherCAT_Set_Access->SetHint(LS(25));
+  Btn_DNet_Net->setText(LS(49));
+  Btn_DNet_Net->SetHint(LS(50));
+  Btn_DNet_Offset->setText(LS(51));
+  Btn_DNet_Offset->SetHint(LS(52));
+  Btn_CreateBin->setText(LS(17));
+  Btn_CreateBin->SetHint(LS(26));
+  ShowConfigurationLines();
+}
+
+void TFFabbroFirmWare::Btn_Click(QObject* sender) {
+  if (sender == Btn_New) return Create_New_Project();
+  if (sender == Btn_Open) return Open_Project();
+  if (sender == Btn_Close) {
+    close();
+    return;
+  }
+  if (sender == Btn_Info || sender == Btn_Opz) return;  // About and the options dialog come later
+  if (!G().ProjectActive()) {
+    ShowError(this, LS(18));
+    return;
+  }
+  if (sender == Btn_CreateBin) return Update_Device();
+}
+
+void TFFabbroFirmWare::Create_New_Project() {
+  if (!FNew_Project) return;
+  if (FNew_Project->exec() == QDialog::Accepted) ShowConfigurationLines();
+}
+
+void TFFabbroFirmWare::Open_Project() {
+  if (!FOpenConf) return;
+  if (FOpenConf->exec() != QDialog::Accepted) return;
+  Globals& g = G();
+  g.Project_Name = FOpenConf->Name_Conf;
+  if (!g.Project_Name.empty()) {
+    g.Project_Dir = g.Projects_Dir / PathFromText(g.Project_Name);
+  } else {
+    g.Project_Dir.clear();
+  }
+  ShowConfigurationLines();
+  Set_Files();
+}
+
+void TFFabbroFirmWare::Change_Language() { SetLangOfAllForms(); }
+
+void TFFabbroFirmWare::Update_Device() {}
+
+void TFFabbroFirmWare::Timer_UpdateTimer() {
+  // The version check is not part of this build: the timer keeps its rhythm without asking.
+  Timer_Update->stop();
+  Timer_Update->setInterval(7200000);
+  Timer_Update->start();
+}
+
+void TFFabbroFirmWare::L_VelmoraClick() { services().urls->OpenUrl(ToQ(kMakerWebSite + kMakerHomePage)); }
+
+bool TFFabbroFirmWare::Save_Setting() {
+  const Globals& g = G();
+  Settings s;
+  s.Project_Name = g.Project_Name;
+  s.Device_IP_Address = g.Device_IP_Address;
+  s.Current_Language = g.Current_Language;
+  s.enable_internet = g.enable_internet;
+  s.enable_update = g.enable_update;
+  s.enable_jump_field_tables = g.enable_jump_field_tables;
+  s.Double_Click_Auto_Size = g.Double_Click_Auto_Size;
+  const std::filesystem::path file = g.Exe_Dir / "Fabbro.xml";
+  if (settingsFileDamaged_) {
+    // The unreadable file is kept once before it is replaced.
+    if (KeepBackup(file).ok()) settingsFileDamaged_ = false;
+  }
+  const Status st = SaveSettings(file, s);
+  if (!st.ok()) {
+    ShowError(this, ToQ("The settings could not be saved. " + st.message()));
+    return false;
+  }
+  return true;
+}
+
+void TFFabbroFirmWare::closeEvent(QCloseEvent* e) {
+  Save_Setting();
+  e->accept();
+}
+
+bool TFFabbroFirmWare::eventFilter(QObject* watched, QEvent* e) {
+  if (watched == L_Velmora && e->type() == QEvent::MouseButtonRelease) {
+    L_VelmoraClick();
+    return true;
+  }
+  return QWidget::eventFilter(watched, e);
+}
+
+}  // namespace swt::app

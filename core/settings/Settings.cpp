@@ -1,0 +1,90 @@
+#include "settings/Settings.h"
+
+#include <system_error>
+
+#include "util/Files.h"
+#include "xml/Xml.h"
+
+namespace swt {
+
+bool Settings::operator==(const Settings& o) const {
+  return Project_Name == o.Project_Name && Device_IP_Address == o.Device_IP_Address &&
+         Current_Language == o.Current_Language && enable_internet == o.enable_internet &&
+         enable_update == o.enable_update && enable_jump_field_tables == o.enable_jump_field_tables &&
+         Double_Click_Auto_Size == o.Double_Click_Auto_Size;
+}
+
+namespace {
+
+// Fills `out` when root/group/value exist; leaves the default otherwise.
+void ReadValue(const pugi::xml_node& root, const char* group, const char* value, std::string& out) {
+  const pugi::xml_node g = root.child(group);
+  if (!g) return;
+  const pugi::xml_node v = g.child(value);
+  if (!v) return;
+  out = v.text().get();
+}
+
+void ReadFlag(const pugi::xml_node& root, const char* value, bool& out) {
+  std::string text = out ? "1" : "0";
+  ReadValue(root, "lastinternet", value, text);
+  out = text == "1";
+}
+
+SettingsRead FromDoc(const pugi::xml_document& doc) {
+  SettingsRead r;
+  const pugi::xml_node root = doc.child("Conf_Settings");
+  if (!root) return r;
+  ReadValue(root, "lastproj", "projectname", r.settings.Project_Name);
+  ReadValue(root, "lastipadd", "ipaddress", r.settings.Device_IP_Address);
+  ReadValue(root, "lastlang", "language", r.settings.Current_Language);
+  ReadFlag(root, "enable_internet", r.settings.enable_internet);
+  ReadFlag(root, "enable_update", r.settings.enable_update);
+  ReadFlag(root, "enable_jump_field_tables", r.settings.enable_jump_field_tables);
+  ReadFlag(root, "Double_Click_Auto_Size", r.settings.Double_Click_Auto_Size);
+  return r;
+}
+
+}  // namespace
+
+SettingsRead ReadSettingsText(std::string_view xml) {
+  auto doc = LoadXmlBytes(xml, "Fabbro.xml");
+  if (!doc) {
+    SettingsRead r;
+    r.problem = doc.message();
+    return r;
+  }
+  return FromDoc(**doc);
+}
+
+SettingsRead ReadSettings(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (!std::filesystem::exists(file, ec)) return {};
+  auto doc = LoadXmlFile(file);
+  if (!doc) {
+    SettingsRead r;
+    r.problem = doc.message();
+    return r;
+  }
+  return FromDoc(**doc);
+}
+
+std::string SettingsXml(const Settings& s) {
+  pugi::xml_document doc;
+  pugi::xml_node root = doc.append_child("Conf_Settings");
+  root.append_child("lastproj").append_child("projectname").text().set(s.Project_Name.c_str());
+  root.append_child("lastipadd").append_child("ipaddress").text().set(s.Device_IP_Address.c_str());
+  root.append_child("lastlang").append_child("language").text().set(s.Current_Language.c_str());
+  pugi::xml_node inet = root.append_child("lastinternet");
+  inet.append_child("enable_internet").text().set(s.enable_internet ? "1" : "0");
+  inet.append_child("enable_update").text().set(s.enable_update ? "1" : "0");
+  inet.append_child("enable_jump_field_tables").text().set(s.enable_jump_field_tables ? "1" : "0");
+  inet.append_child("Double_Click_Auto_Size").text().set(s.Double_Click_Auto_Size ? "1" : "0");
+  return XmlToString(doc);
+}
+
+Status SaveSettings(const std::filesystem::path& file, const Settings& s) {
+  return WriteFileAtomic(file, SettingsXml(s));
+}
+
+}  // namespace swt

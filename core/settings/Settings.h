@@ -1,0 +1,38 @@
+#pragma once
+// The configurator's own settings file, Fabbro.xml beside the executable.
+
+#include <filesystem>
+#include <string>
+
+#include "util/Result.h"
+
+namespace swt {
+
+struct Settings {
+  std::string Project_Name;
+  std::string Device_IP_Address = "192.168.2.205";
+  std::string Current_Language = "English";
+  bool enable_internet = false;
+  bool enable_update = false;
+  bool enable_jump_field_tables = false;
+  bool Double_Click_Auto_Size = false;
+
+  bool operator==(const Settings& o) const;
+};
+
+struct SettingsRead {
+  Settings settings;
+  // Set when the file exists but could not be read as XML; the settings are then the defaults.
+  std::string problem;
+};
+
+// Reads every value on its own; a missing file, root, group or value element gives that value's
+// default. A file that is not well-formed XML gives all defaults.
+SettingsRead ReadSettings(const std::filesystem::path& file);
+SettingsRead ReadSettingsText(std::string_view xml);
+
+// The file's text, values in their fixed order.
+std::string SettingsXml(const Settings& s);
+Status SaveSettings(const std::filesystem::path& file, const Settings& s);
+
+}  // namespace swt

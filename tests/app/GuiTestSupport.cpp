@@ -1,0 +1,145 @@
+#include "GuiTestSupport.h"
+
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <atomic>
+#include <fstream>
+#include <sstream>
+
+#include <QApplication>
+#include <QTimer>
+#include <QWidget>
+
+namespace swt::testing {
+
+namespace {
+const char* IconName(MsgIcon i) {
+  switch (i) {
+    case MsgIcon::Error:
+      return "error";
+    case MsgIcon::Warning:
+      return "warning";
+    case MsgIcon::Question:
+      return "question";
+    case MsgIcon::Information:
+      return "information";
+  }
+  return "?";
+}
+}  // namespace
+
+ScriptedMessages::ScriptedMessages() : previous_(app::services().messages) { app::services().messages = this; }
+
+ScriptedMessages::~ScriptedMessages() {
+  app::services().messages = previous_;
+  for (const auto& e : queue_)
+    ADD_FAILURE() << "expected " << IconName(e.icon) << " box never shown: " << e.text.toStdString();
+}
+
+ScriptedMessages& ScriptedMessages::Expect(MsgIcon icon, const QString& text, MsgAnswer answer) {
+  queue_.push_back({icon, text, false, answer});
+  return *this;
+}
+
+ScriptedMessages& ScriptedMessages::ExpectPrefix(MsgIcon icon, const QString& prefix, MsgAnswer answer) {
+  queue_.push_back({icon, prefix, true, answer});
+  return *this;
+}
+
+app::MsgAnswer ScriptedMessages::Show(QWidget*, MsgIcon icon, MsgButtons, const QString& text) {
+  ++shown_;
+  texts.push_back(text);
+  if (queue_.empty()) {
+    ADD_FAILURE() << "unexpected " << IconName(icon) << " box: " << text.toStdString();
+    return MsgAnswer::Cancel;
+  }
+  Expected e = queue_.front();
+  queue_.pop_front();
+  EXPECT_EQ(IconName(icon), std::string(IconName(e.icon))) << text.toStdString();
+  if (e.prefix) {
+    EXPECT_TRUE(text.startsWith(e.text)) << "box text: " << text.toStdString() << "\nexpected prefix: "
+                                         << e.text.toStdString();
+  } else {
+    EXPECT_EQ(text.toStdString(), e.text.toStdString());
+  }
+  return e.answer;
+}
+
+ScriptedFileDialogs::ScriptedFileDialogs() : previous_(app::services().files) { app::services().files = this; }
+
+ScriptedFileDialogs::~ScriptedFileDialogs() {
+  app::services().files = previous_;
+  for (const auto& a : answers_) ADD_FAILURE() << "file dialog answer never used: " << a.toStdString();
+}
+
+ScriptedFileDialogs& ScriptedFileDialogs::Answer(const QString& path) {
+  answers_.push_back(path);
+  return *this;
+}
+
+QString ScriptedFileDialogs::GetSaveFileName(QWidget*, const QString&, const QString& proposedPath, const QString&) {
+  proposed.push_back(proposedPath);
+  if (answers_.empty()) {
+    ADD_FAILURE() << "unexpected save dialog proposing " << proposedPath.toStdString();
+    return {};
+  }
+  QString a = answers_.front();
+  answers_.pop_front();
+  return a;
+}
+
+QString ScriptedFileDialogs::GetOpenFileName(QWidget*, const QString&, const QString& folder, const QString&) {
+  proposed.push_back(folder);
+  if (answers_.empty()) {
+    ADD_FAILURE() << "unexpected open dialog in " << folder.toStdString();
+    return {};
+  }
+  QString a = answers_.front();
+  answers_.pop_front();
+  return a;
+}
+
+RecordingUrlOpener::RecordingUrlOpener() : previous_(app::services().urls) { app::services().urls = this; }
+RecordingUrlOpener::~RecordingUrlOpener() { app::services().urls = previous_; }
+
+TempDir::TempDir() {
+  static std::atomic<int> counter{0};
+  path_ = std::filesystem::temp_directory_path() /
+          ("swt-gui-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+  std::filesystem::remove_all(path_);
+  std::filesystem::create_directories(path_);
+}
+
+TempDir::~TempDir() {
+  std::error_code ec;
+  std::filesystem::remove_all(path_, ec);
+}
+
+void WhenModal(std::function<void(QWidget* modal)> action) {
+  auto* timer = new QTimer(qApp);
+  timer->setInterval(5);
+  QObject::connect(timer, &QTimer::timeout, timer, [timer, action] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (!modal || !modal->isVisible()) return;
+    timer->stop();
+    timer->deleteLater();
+    action(modal);
+  });
+  timer->start();
+}
+
+void WriteText(const std::filesystem::path& file, const std::string& text) {
+  std::filesystem::create_directories(file.parent_path());
+  std::ofstream out(file, std::ios::binary);
+  out << text;
+}
+
+std::string ReadText(const std::filesystem::path& file) {
+  std::ifstream in(file, std::ios::binary);
+  std::stringstream ss;
+  ss << in.rdbuf();
+  return ss.str();
+}
+
+}  // namespace swt::testing

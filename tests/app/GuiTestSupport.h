@@ -1,0 +1,96 @@
+#pragma once
+// Helpers for the GUI tests: scripted message boxes and file dialogs that fail the test on any
+// surprise, a scratch workspace, and a way to act inside a modal dialog.
+
+#include <deque>
+#include <filesystem>
+#include <functional>
+#include <string>
+
+#include <QString>
+
+#include "Seams.h"
+
+namespace swt::testing {
+
+using app::MsgAnswer;
+using app::MsgButtons;
+using app::MsgIcon;
+
+// Installed for its lifetime in place of the real message boxes. Every box the program shows
+// must have been expected, in order; a box expected but never shown fails at destruction.
+class ScriptedMessages final : public app::IMessageBoxes {
+ public:
+  ScriptedMessages();
+  ~ScriptedMessages() override;
+
+  ScriptedMessages& Expect(MsgIcon icon, const QString& text, MsgAnswer answer = MsgAnswer::Ok);
+  // Expects a box whose text starts with `prefix`.
+  ScriptedMessages& ExpectPrefix(MsgIcon icon, const QString& prefix, MsgAnswer answer = MsgAnswer::Ok);
+
+  app::MsgAnswer Show(QWidget* parent, MsgIcon icon, MsgButtons buttons, const QString& text) override;
+
+  int shown() const { return shown_; }
+  std::vector<QString> texts;  // every text shown, in order
+
+ private:
+  struct Expected {
+    MsgIcon icon;
+    QString text;
+    bool prefix;
+    MsgAnswer answer;
+  };
+  std::deque<Expected> queue_;
+  app::IMessageBoxes* previous_;
+  int shown_ = 0;
+};
+
+// Installed for its lifetime in place of the real file dialogs.
+class ScriptedFileDialogs final : public app::IFileDialogs {
+ public:
+  ScriptedFileDialogs();
+  ~ScriptedFileDialogs() override;
+
+  // The next dialog answers `path` (empty: the user cancels).
+  ScriptedFileDialogs& Answer(const QString& path);
+  QString GetSaveFileName(QWidget*, const QString& caption, const QString& proposedPath, const QString& filter) override;
+  QString GetOpenFileName(QWidget*, const QString& caption, const QString& folder, const QString& filter) override;
+
+  std::vector<QString> proposed;  // the proposed path or folder of every dialog shown
+
+ private:
+  std::deque<QString> answers_;
+  app::IFileDialogs* previous_;
+};
+
+// Records opened web addresses instead of starting a browser.
+class RecordingUrlOpener final : public app::IUrlOpener {
+ public:
+  RecordingUrlOpener();
+  ~RecordingUrlOpener() override;
+  void OpenUrl(const QString& url) override { urls.push_back(url); }
+  std::vector<QString> urls;
+
+ private:
+  app::IUrlOpener* previous_;
+};
+
+// A fresh folder that plays the executable's folder; removed at destruction.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+// Runs `action` as soon as a modal dialog is up (typically pressing its buttons), so that a
+// test can go through code that calls exec().
+void WhenModal(std::function<void(QWidget* modal)> action);
+
+void WriteText(const std::filesystem::path& file, const std::string& text);
+std::string ReadText(const std::filesystem::path& file);
+
+}  // namespace swt::testing
