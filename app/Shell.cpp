@@ -1,5 +1,6 @@
 #include "Shell.h"
 
+#include "LangForms.h"
 #include "util/Files.h"
 
 namespace swt::app {
@@ -15,6 +16,14 @@ void Set_Files() {
   G().EtherCAT_Master_File = f.EtherCAT_Master_File;
   G().DNETM_Net_File = f.DNETM_Net_File;
   G().DNETM_DefOff_File = f.DNETM_DefOff_File;
+}
+
+void Switch_Language(const std::string& name) {
+  const std::string remembered = G().Current_Language;
+  G().Current_Language = name;
+  Init_Language(G().LangStrings, G().Language_Dir, G().Current_Language);
+  G().Current_Language = remembered;
+  SetLangOfAllForms();
 }
 
 QString LS(int index) { return QString::fromStdString(G().LangStrings[index]); }

@@ -43,6 +43,10 @@ Globals& G();
 // Derives the paths of the active configuration's files from Project_Dir.
 void Set_Files();
 
+// Shows the user interface in another language at once; Current_Language itself is kept (the
+// options dialog commits it later).
+void Switch_Language(const std::string& name);
+
 // Text `index` of the current language.
 QString LS(int index);
 

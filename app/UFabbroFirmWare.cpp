@@ -94,7 +94,7 @@ void TFFabbroFirmWare::FormCreate(const std::filesystem::path& exeDir) {
   L_Velmora = MakeGreyLabel(this, "L_Velmora", 0, true);
   L_Velmora->move(565, L_Step[5]->y());
   L_Velmora->setCursor(Qt::PointingHandCursor);
-  L_Velmora->setText(QStringLiteral("www.velmora.example"));
+  L_Velmora->setText(QStringLiteral("velmora.example"));
   L_Velmora->adjustSize();
   L_Velmora->installEventFilter(this);
 

@@ -1,0 +1,66 @@
+#include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <filesystem>
+
+#include "util/Encoding.h"
+#include "util/Files.h"
+#include "util/Text.h"
+
+namespace swt {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(AtomicWrite, ReplacesTheFileAndLeavesNoTemporaryBehind) {
+  const fs::path dir = fs::temp_directory_path() / "swt-atomic";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path f = dir / "x.xml";
+  ASSERT_TRUE(WriteFileAtomic(f, "first").ok());
+  ASSERT_TRUE(WriteFileAtomic(f, "second").ok());
+  EXPECT_EQ(*ReadFileBytes(f), "second");
+  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
+  ASSERT_TRUE(KeepBackup(f).ok());
+  EXPECT_EQ(*ReadFileBytes(dir / "x.xml.bak"), "second");
+  fs::remove_all(dir);
+}
+
+TEST(AtomicWrite, FailureNamesTheFileAndKeepsTheOldOne) {
+  const fs::path dir = fs::temp_directory_path() / "swt-atomic-ro";
+  fs::remove_all(dir);
+  fs::create_directories(dir);
+  const fs::path f = dir / "keep.bin";
+  ASSERT_TRUE(WriteFileAtomic(f, "old").ok());
+  const Status missingDir = WriteFileAtomic(dir / "no" / "such" / "f.bin", "x");
+  EXPECT_FALSE(missingDir.ok());
+  EXPECT_NE(missingDir.message().find("f.bin"), std::string::npos);
+  if (::geteuid() != 0) {  // root writes into read-only folders anyway
+    ::chmod(dir.c_str(), 0555);
+    EXPECT_FALSE(WriteFileAtomic(f, "new").ok());
+    ::chmod(dir.c_str(), 0755);
+  }
+  EXPECT_EQ(*ReadFileBytes(f), "old");
+  fs::remove_all(dir);
+}
+
+TEST(Encodings, DecodeAndCompareTexts) {
+  EXPECT_TRUE(IsValidUtf8("plain"));
+  EXPECT_TRUE(IsValidUtf8("\xC3\xBC\xEF\xBF\xBD"));
+  EXPECT_FALSE(IsValidUtf8("\xFC"));
+  EXPECT_FALSE(IsValidUtf8("\xC0\xAF"));  // overlong
+  EXPECT_FALSE(IsValidUtf8("\xED\xA0\x80"));  // surrogate
+  EXPECT_EQ(Latin1ToUtf8("\xB5\xB0"), "\xC2\xB5\xC2\xB0");
+  EXPECT_EQ(Cp1252ToUtf8("\x80\x9F"), "\xE2\x82\xAC\xC5\xB8");
+  EXPECT_EQ(Utf16ToUtf8(std::string("\x3D\xD8\x00\xDE", 4), false), "\xF0\x9F\x98\x80");
+  EXPECT_EQ(Utf16ToUtf8(std::string("\x00\xD8", 2), false), "\xEF\xBF\xBD");  // unpaired surrogate
+  EXPECT_TRUE(IEquals("Anlage \xC3\xBC", "ANLAGE \xC3\x9C"));
+  EXPECT_TRUE(IEquals("\xD0\xB7\xD0\xB0\xD0\xB2\xD0\xBE\xD0\xB4", "\xD0\x97\xD0\x90\xD0\x92\xD0\x9E\xD0\x94"));
+  EXPECT_FALSE(IEquals("Plant A", "Plant B"));
+  EXPECT_EQ(ReplaceAllIgnoreCase("#x1A#X2b", "#x", "0x"), "0x1A0x2b");
+  EXPECT_EQ(Trim("\t a b \r\n"), "a b");
+}
+
+}  // namespace
+}  // namespace swt

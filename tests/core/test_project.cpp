@@ -1,0 +1,76 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "project/Project.h"
+#include "util/Files.h"
+
+namespace swt {
+namespace {
+
+namespace fs = std::filesystem;
+
+class ProjectsDir : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("swt-projects-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+  fs::path dir_;
+};
+
+TEST(ProjectNames, RefusesWhatCannotBeAPortableFolderName) {
+  const char* refused[] = {"", ".", "..", "a:b", "a/b", "a\\b", "a<b", "a>b", "a\"b", "a|b", "a?b", "a*b",
+                           "tab\there", "ends with dot.", "ends with blank ", "CON", "con", "Nul", "COM1",
+                           "lpt9", "CON.txt", "aux.backup", "COM\xC2\xB9"};
+  for (const char* n : refused) EXPECT_FALSE(IsPortableFolderName(n)) << n;
+  const char* accepted[] = {"Plant A", " leading blank", "CONSOLE", "COM10", "COMX", "Anlage \xC3\x9C", "v1.2",
+                            "a-b_c (3)", "\xE4\xB8\xAD\xE6\x96\x87"};
+  for (const char* n : accepted) EXPECT_TRUE(IsPortableFolderName(n)) << n;
+}
+
+TEST_F(ProjectsDir, CreateMakesTheFolderAndItsBinFolder) {
+  const CreateProjectResult r = CreateProject(dir_, "Plant A");
+  ASSERT_EQ(r.errorText, 0);
+  EXPECT_EQ(r.projectDir, dir_ / "Plant A");
+  EXPECT_TRUE(fs::is_directory(dir_ / "Plant A" / "bin"));
+  EXPECT_EQ(Set_Files(r.projectDir).ParGen_File, dir_ / "Plant A" / "ParGen.xml");
+  EXPECT_EQ(Set_Files(r.projectDir).DNETM_DefOff_File, dir_ / "Plant A" / "DNETM_DefOff.xml");
+  EXPECT_TRUE(Set_Files("").ParGen_File.empty());
+}
+
+TEST_F(ProjectsDir, RefusalsCarryTheirTexts) {
+  ASSERT_EQ(CreateProject(dir_, "Plant A").errorText, 0);
+  struct Case {
+    const char* name;
+    int text;
+  };
+  const Case cases[] = {
+      {"", 107}, {"Plant A", 106}, {"plant a", 106}, {"PLANT A", 106}, {"a:b", 105}, {"..", 105}, {".", 105},
+      {"../escape", 105}, {"CON", 105},
+  };
+  for (const auto& c : cases) EXPECT_EQ(CreateProject(dir_, c.name).errorText, c.text) << c.name;
+  EXPECT_FALSE(fs::exists(dir_.parent_path() / "escape"));
+  EXPECT_EQ(ListProjects(dir_), std::vector<std::string>{"Plant A"});
+}
+
+TEST_F(ProjectsDir, ListIsSortedIgnoringCaseAndSkipsFiles) {
+  for (const char* n : {"beta", "Alpha", "gamma", "Beta2"}) fs::create_directories(dir_ / n);
+  ASSERT_TRUE(WriteFileAtomic(dir_ / "a-file.txt", "x").ok());
+  EXPECT_EQ(ListProjects(dir_), (std::vector<std::string>{"Alpha", "beta", "Beta2", "gamma"}));
+  EXPECT_EQ(FindFolderIgnoringCase(dir_, "BETA"), dir_ / "beta");
+  EXPECT_TRUE(FindFolderIgnoringCase(dir_, "delta").empty());
+  EXPECT_TRUE(FindFolderIgnoringCase(dir_, "a-file.txt").empty());
+}
+
+TEST_F(ProjectsDir, WorkspaceFoldersAreCreatedBesideTheExecutable) {
+  const Workspace ws = MakeWorkspace(dir_);
+  CreateWorkspaceFolders(ws);
+  for (const char* n : {"MASTER", "PROJECTS", "LANGUAGE"}) EXPECT_TRUE(fs::is_directory(dir_ / n)) << n;
+}
+
+}  // namespace
+}  // namespace swt

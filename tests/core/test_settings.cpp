@@ -1,0 +1,86 @@
+#include <gtest/gtest.h>
+
+#include <filesystem>
+
+#include "settings/Settings.h"
+#include "util/Files.h"
+
+namespace swt {
+namespace {
+
+namespace fs = std::filesystem;
+
+TEST(SettingsFile, EachValueIsReadOnItsOwnWithItsDefault) {
+  struct Case {
+    const char* name;
+    const char* xml;
+    Settings expected;
+  };
+  Settings defaults;
+  Settings onlyLang = defaults;
+  onlyLang.Current_Language = "Italiano";
+  Settings noInternet = defaults;
+  noInternet.Project_Name = "Plant A";
+  noInternet.Device_IP_Address = "10.0.0.9";
+  noInternet.Current_Language = "Deutsch";
+  Settings flags = defaults;
+  flags.enable_internet = true;
+  Settings emptyIp = defaults;
+  emptyIp.Device_IP_Address = "";
+  Settings untrimmed = defaults;
+  untrimmed.Project_Name = " Plant B ";
+
+  const Case cases[] = {
+      {"only language", "<Conf_Settings><lastlang><language>Italiano</language></lastlang></Conf_Settings>", onlyLang},
+      {"no lastinternet",
+       "<Conf_Settings><lastproj><projectname>Plant A</projectname></lastproj><lastipadd><ipaddress>10.0.0.9</ipaddress>"
+       "</lastipadd><lastlang><language>Deutsch</language></lastlang></Conf_Settings>",
+       noInternet},
+      {"flags only on for exactly 1",
+       "<Conf_Settings><lastinternet><enable_internet>1</enable_internet><enable_update>true</enable_update>"
+       "<enable_jump_field_tables> 1</enable_jump_field_tables><Double_Click_Auto_Size>01</Double_Click_Auto_Size>"
+       "</lastinternet></Conf_Settings>",
+       flags},
+      {"empty ip stays empty", "<Conf_Settings><lastipadd><ipaddress/></lastipadd></Conf_Settings>", emptyIp},
+      {"texts are not trimmed", "<Conf_Settings><lastproj><projectname> Plant B </projectname></lastproj></Conf_Settings>",
+       untrimmed},
+      {"names match with their case", "<Conf_Settings><LastLang><language>X</language></LastLang></Conf_Settings>",
+       defaults},
+      {"other root", "<Settings><lastlang><language>X</language></lastlang></Settings>", defaults},
+      {"value element missing", "<Conf_Settings><lastlang/></Conf_Settings>", defaults},
+  };
+  for (const auto& c : cases) {
+    const SettingsRead r = ReadSettingsText(c.xml);
+    EXPECT_TRUE(r.problem.empty()) << c.name;
+    EXPECT_TRUE(r.settings == c.expected) << c.name;
+  }
+}
+
+TEST(SettingsFile, DamagedOrMissingFileGivesDefaults) {
+  const SettingsRead damaged = ReadSettingsText("<Conf_Settings><lastproj>");
+  EXPECT_FALSE(damaged.problem.empty());
+  EXPECT_TRUE(damaged.settings == Settings());
+  const SettingsRead missing = ReadSettings(fs::temp_directory_path() / "no-such-dir" / "Fabbro.xml");
+  EXPECT_TRUE(missing.problem.empty());
+  EXPECT_TRUE(missing.settings == Settings());
+}
+
+TEST(SettingsFile, WrittenInFixedOrderAndReadBack) {
+  Settings s;
+  s.Project_Name = "Anlage \xC3\x9C";
+  s.enable_update = true;
+  s.Double_Click_Auto_Size = true;
+  EXPECT_EQ(SettingsXml(Settings()),
+            "<Conf_Settings><lastproj><projectname></projectname></lastproj><lastipadd><ipaddress>192.168.2.205</ipaddress>"
+            "</lastipadd><lastlang><language>English</language></lastlang><lastinternet>"
+            "<enable_internet>0</enable_internet><enable_update>0</enable_update>"
+            "<enable_jump_field_tables>0</enable_jump_field_tables><Double_Click_Auto_Size>0</Double_Click_Auto_Size>"
+            "</lastinternet></Conf_Settings>");
+  const fs::path file = fs::temp_directory_path() / "swt-settings-test.xml";
+  ASSERT_TRUE(SaveSettings(file, s).ok());
+  EXPECT_TRUE(ReadSettings(file).settings == s);
+  fs::remove(file);
+}
+
+}  // namespace
+}  // namespace swt
