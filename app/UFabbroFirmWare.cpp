@@ -7,6 +7,7 @@
 
 #include "Seams.h"
 #include "Shell.h"
+#include "UBoot.h"
 #include "UNew_Project.h"
 #include "UOpenConf.h"
 #include "project/Project.h"
@@ -169,6 +170,7 @@ void TFFabbroFirmWare::FormCreate(const std::filesystem::path& exeDir) {
 void TFFabbroFirmWare::CreateForms() {
   FNew_Project = std::make_unique<TFNew_Project>(this);
   FOpenConf = std::make_unique<TFOpenConf>(this);
+  FBoot = std::make_unique<TFBoot>(this);
 }
 
 void TFFabbroFirmWare::ShowConfigurationLines() {
@@ -246,7 +248,13 @@ void TFFabbroFirmWare::Open_Project() {
 
 void TFFabbroFirmWare::Change_Language() { SetLangOfAllForms(); }
 
-void TFFabbroFirmWare::Update_Device() {}
+void TFFabbroFirmWare::Update_Device() {
+  if (!FBoot) return;
+  // >>> Configuration image: Build_Image, then Write_Banks into Project_Dir/bin, go here, before
+  // the dialog (the bank files stay written when the user then cancels). <<<
+  FBoot->Form_Type = 1;
+  FBoot->exec();
+}
 
 void TFFabbroFirmWare::Timer_UpdateTimer() {
   // The version check is not part of this build: the timer keeps its rhythm without asking.

@@ -10,6 +10,7 @@
 #include <QTemporaryDir>
 
 #include "Shell.h"
+#include "UBoot.h"
 #include "UFabbroFirmWare.h"
 #include "project/Project.h"
 #include "settings/Settings.h"
@@ -48,5 +49,8 @@ int main(int argc, char** argv) {
   main.CreateForms();
   bool ok = Save(&main, out, "main-window.png");
   main.hide();
+  main.FBoot->Form_Type = 1;
+  ok = Save(main.FBoot.get(), out, "update-dialog.png") && ok;
+  main.FBoot->hide();
   return ok ? 0 : 1;
 }

@@ -1,0 +1,180 @@
+#include "update/IcmpEcho.h"
+
+#include <cerrno>
+#include <cstring>
+#include <vector>
+
+#ifndef _WIN32
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+#endif
+
+namespace swt {
+
+std::optional<std::array<uint8_t, 4>> ParseIPv4(std::string_view text) {
+  std::array<uint8_t, 4> bytes{};
+  size_t pos = 0;
+  for (size_t i = 0; i < 4; ++i) {
+    if (i > 0) {
+      if (pos >= text.size() || text[pos] != '.') return std::nullopt;
+      ++pos;
+    }
+    int value = 0;
+    size_t digits = 0;
+    while (pos < text.size() && text[pos] >= '0' && text[pos] <= '9' && digits < 4) {
+      value = value * 10 + (text[pos] - '0');
+      ++pos;
+      ++digits;
+    }
+    if (digits == 0 || digits > 3 || value > 255) return std::nullopt;
+    bytes[i] = static_cast<uint8_t>(value);
+  }
+  if (pos != text.size()) return std::nullopt;
+  return bytes;
+}
+
+namespace {
+
+constexpr uint8_t kIcmpEchoReply = 0;
+constexpr uint8_t kIcmpEchoRequest = 8;
+constexpr size_t kIcmpHeaderSize = 8;
+
+uint16_t InternetChecksum(const std::vector<uint8_t>& bytes) {
+  uint32_t sum = 0;
+  for (size_t i = 0; i + 1 < bytes.size(); i += 2) sum += static_cast<uint32_t>(bytes[i] << 8 | bytes[i + 1]);
+  if (bytes.size() % 2 != 0) sum += static_cast<uint32_t>(bytes.back() << 8);
+  while (sum >> 16) sum = (sum & 0xFFFF) + (sum >> 16);
+  return static_cast<uint16_t>(~sum & 0xFFFF);
+}
+
+uint16_t ReadBE16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
+
+}  // namespace
+
+#ifdef _WIN32
+
+IcmpEchoClient::IcmpEchoClient() = default;
+IcmpEchoClient::~IcmpEchoClient() = default;
+EchoSendResult IcmpEchoClient::OpenSocket() {
+  return {EchoFailure::System, "Pinging the device is not available on this system."};
+}
+EchoSendResult IcmpEchoClient::Send(const std::string& host, std::string_view) {
+  if (!ParseIPv4(host)) return {EchoFailure::UnusableHost, "\"" + host + "\" is no IPv4 address."};
+  return OpenSocket();
+}
+EchoPoll IcmpEchoClient::Poll() { return EchoPoll::Pending; }
+
+#else
+
+IcmpEchoClient::IcmpEchoClient() {
+  static uint16_t counter = 0;
+  id_ = static_cast<uint16_t>((static_cast<unsigned>(::getpid()) + 0x9E37u * ++counter) & 0xFFFF);
+}
+
+IcmpEchoClient::~IcmpEchoClient() {
+  if (fd_ >= 0) ::close(fd_);
+}
+
+EchoSendResult IcmpEchoClient::OpenSocket() {
+  // The datagram kind needs no privilege where the system allows it; the kernel then keeps the
+  // replies of other programs away from us and chooses the identifier itself.
+  fd_ = ::socket(AF_INET, SOCK_DGRAM | SOCK_CLOEXEC | SOCK_NONBLOCK, IPPROTO_ICMP);
+  if (fd_ >= 0) {
+    raw_ = false;
+    return {};
+  }
+  const int dgramError = errno;
+  fd_ = ::socket(AF_INET, SOCK_RAW | SOCK_CLOEXEC | SOCK_NONBLOCK, IPPROTO_ICMP);
+  if (fd_ >= 0) {
+    raw_ = true;
+    return {};
+  }
+  const int rawError = errno;
+  return {EchoFailure::System,
+          std::string("The system does not let this program send pings (ICMP datagram socket: ") +
+              std::strerror(dgramError) + "; raw socket: " + std::strerror(rawError) +
+              "). Allow ping sockets for the user's group (net.ipv4.ping_group_range) or give the "
+              "program the CAP_NET_RAW capability."};
+}
+
+EchoSendResult IcmpEchoClient::Send(const std::string& host, std::string_view data) {
+  const auto address = ParseIPv4(host);
+  if (!address) {
+    return {EchoFailure::UnusableHost,
+            "\"" + host + "\" is no IPv4 address (four numbers from 0 to 255 separated by dots)."};
+  }
+  if (fd_ < 0) {
+    EchoSendResult opened = OpenSocket();
+    if (!opened.ok()) return opened;
+  }
+
+  ++sequence_;
+  std::vector<uint8_t> packet(kIcmpHeaderSize + data.size(), 0);
+  packet[0] = kIcmpEchoRequest;
+  packet[4] = static_cast<uint8_t>(id_ >> 8);
+  packet[5] = static_cast<uint8_t>(id_);
+  packet[6] = static_cast<uint8_t>(sequence_ >> 8);
+  packet[7] = static_cast<uint8_t>(sequence_);
+  std::memcpy(packet.data() + kIcmpHeaderSize, data.data(), data.size());
+  const uint16_t sum = InternetChecksum(packet);
+  packet[2] = static_cast<uint8_t>(sum >> 8);
+  packet[3] = static_cast<uint8_t>(sum);
+
+  sockaddr_in to{};
+  to.sin_family = AF_INET;
+  std::memcpy(&to.sin_addr, address->data(), 4);
+  waiting_ = false;
+  for (;;) {
+    const ssize_t n = ::sendto(fd_, packet.data(), packet.size(), 0, reinterpret_cast<const sockaddr*>(&to),
+                               sizeof to);
+    if (n == static_cast<ssize_t>(packet.size())) break;
+    if (n < 0 && errno == EINTR) continue;
+    const std::string reason = n < 0 ? std::strerror(errno) : "the request was cut short";
+    return {EchoFailure::System, "The ping to " + host + " could not be sent: " + reason + "."};
+  }
+  target_ = *address;
+  data_.assign(data.data(), data.size());
+  waiting_ = true;
+  return {};
+}
+
+EchoPoll IcmpEchoClient::Poll() {
+  if (!waiting_) return EchoPoll::Pending;
+  std::vector<uint8_t> buffer(65536);
+  for (;;) {
+    sockaddr_in from{};
+    socklen_t fromLen = sizeof from;
+    const ssize_t n =
+        ::recvfrom(fd_, buffer.data(), buffer.size(), MSG_DONTWAIT, reinterpret_cast<sockaddr*>(&from), &fromLen);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return EchoPoll::Pending;  // nothing more queued; errors of the network show as time-outs
+    }
+    if (std::memcmp(&from.sin_addr, target_.data(), 4) != 0) continue;
+
+    const uint8_t* icmp = buffer.data();
+    size_t length = static_cast<size_t>(n);
+    if (raw_) {
+      // A raw socket sees whole IP packets, every ICMP message of the host among them.
+      if (length < 20) continue;
+      const size_t headerLength = static_cast<size_t>(buffer[0] & 0x0F) * 4;
+      if (headerLength < 20 || length < headerLength) continue;
+      icmp += headerLength;
+      length -= headerLength;
+    }
+    if (length < kIcmpHeaderSize) continue;
+    if (icmp[0] != kIcmpEchoReply || icmp[1] != 0) continue;
+    if (raw_ && ReadBE16(icmp + 4) != id_) continue;
+    if (ReadBE16(icmp + 6) != sequence_) continue;  // a late reply to an earlier request
+
+    waiting_ = false;
+    const std::string_view payload(reinterpret_cast<const char*>(icmp + kIcmpHeaderSize), length - kIcmpHeaderSize);
+    return payload == data_ ? EchoPoll::WithData : EchoPoll::Empty;
+  }
+}
+
+#endif
+
+}  // namespace swt

@@ -1,0 +1,159 @@
+#include <gtest/gtest.h>
+
+#ifndef _WIN32
+#include <signal.h>
+#include <sys/stat.h>
+#include <sys/wait.h>
+#include <unistd.h>
+#endif
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "update/ProgramStart.h"
+#include "util/Files.h"
+
+namespace swt {
+namespace {
+
+namespace fs = std::filesystem;
+using std::chrono::milliseconds;
+
+struct FakeClock {
+  WaitHooks::Clock::time_point now{};
+  int sleeps = 0;
+  int events = 0;
+  WaitHooks Hooks() {
+    WaitHooks h;
+    h.now = [this] { return now; };
+    h.sleep = [this](milliseconds d) {
+      now += d;
+      ++sleeps;
+    };
+    h.processEvents = [this] { ++events; };
+    return h;
+  }
+};
+
+// A program that starts (or not) and then runs for a number of polls.
+class FakeStarter final : public IProgramStarter {
+ public:
+  bool startable = true;
+  int runningPolls = 0;  // how many polls answer "still running"
+  int polls = 0;
+  fs::path program, workingDir;
+  std::string parameters;
+  bool hidden = true;
+
+  bool Start(const fs::path& p, const std::string& params, bool h, const fs::path& dir) override {
+    program = p;
+    parameters = params;
+    hidden = h;
+    workingDir = dir;
+    return startable;
+  }
+  bool Running() override { return polls++ < runningPolls; }
+};
+
+TEST(Start_Program, WaitsForTheEndOrTheLimitAndNeverLonger) {
+  struct Case {
+    const char* what;
+    bool startable;
+    int runningPolls;
+    ProgramWait result;
+    int sleeps;
+  };
+  const Case cases[] = {
+      {"cannot start", false, 0, ProgramWait::NotStarted, 0},
+      {"ends at once", true, 0, ProgramWait::Ended, 0},
+      {"ends after a while", true, 250, ProgramWait::Ended, 250},
+      {"runs past 150 s", true, 1000000, ProgramWait::TimeUp, 15000},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    FakeClock clock;
+    FakeStarter starter;
+    starter.startable = c.startable;
+    starter.runningPolls = c.runningPolls;
+    EXPECT_EQ(Start_Program(starter, "/opt/tool/Skiff_Loader", "", false, "/opt/tool", clock.Hooks()), c.result);
+    EXPECT_EQ(clock.sleeps, c.sleeps);
+    EXPECT_EQ(clock.events, c.sleeps);
+    EXPECT_EQ(starter.program, fs::path("/opt/tool/Skiff_Loader"));
+    EXPECT_EQ(starter.workingDir, fs::path("/opt/tool"));
+    EXPECT_EQ(starter.parameters, "");
+    EXPECT_FALSE(starter.hidden);
+  }
+}
+
+#ifndef _WIN32
+
+class ProcessStarterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("swt-start-" + std::to_string(::getpid()));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  fs::path Script(const std::string& name, const std::string& body, bool executable = true) {
+    const fs::path p = dir_ / name;
+    std::ofstream(p) << "#!/bin/sh\n" << body;
+    ::chmod(p.c_str(), executable ? 0755 : 0644);
+    return p;
+  }
+  std::string Read(const fs::path& p) {
+    std::ifstream in(p);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+
+  fs::path dir_;
+};
+
+TEST_F(ProcessStarterTest, RunsTheProgramInItsFolderWithoutArgumentsAndWaitsForIt) {
+  std::ofstream(dir_ / "Skiff_Loader.xml") << "<Skiff_Loader/>";
+  const fs::path tool = Script("Skiff_Loader",
+                               "echo \"ran in $(pwd) with $# arguments\" > ran.txt\n"
+                               "[ -f Skiff_Loader.xml ] && echo found >> ran.txt\n"
+                               "sleep 0.2\n"
+                               "echo done >> ran.txt\n"
+                               "exit 3\n");
+  EXPECT_EQ(DownloadToolPath(dir_), tool);
+  ProcessStarter starter;
+  // The exit code is no failure: only the end counts.
+  EXPECT_EQ(Start_Program(starter, tool, "", false, dir_, WaitHooks{}), ProgramWait::Ended);
+  EXPECT_EQ(Read(dir_ / "ran.txt"), "ran in " + PathText(fs::canonical(dir_)) + " with 0 arguments\nfound\ndone\n");
+}
+
+TEST_F(ProcessStarterTest, ReportsProgramsThatCannotStart) {
+  ProcessStarter starter;
+  const fs::path notExecutable = Script("plain", "exit 0\n", false);
+  EXPECT_FALSE(starter.Start(dir_ / "missing", "", false, dir_));
+  EXPECT_FALSE(starter.Start(notExecutable, "", false, dir_));
+  EXPECT_FALSE(starter.Start(Script("tool", "exit 0\n"), "", false, dir_ / "no-such-folder"));
+  EXPECT_FALSE(starter.Running());
+  EXPECT_EQ(Start_Program(starter, dir_ / "missing", "", false, dir_, WaitHooks{}), ProgramWait::NotStarted);
+}
+
+TEST_F(ProcessStarterTest, LeavesAProgramRunningPastTheLimit) {
+  const fs::path tool = Script("Skiff_Loader", "echo started > started.txt\nexec sleep 30\n");
+  ProcessStarter starter;
+  EXPECT_EQ(Start_Program(starter, tool, "", false, dir_, WaitHooks{}, milliseconds(300)), ProgramWait::TimeUp);
+  const pid_t pid = static_cast<pid_t>(starter.LastProcessId());
+  ASSERT_GT(pid, 0);
+  EXPECT_TRUE(starter.Running());
+  EXPECT_EQ(::kill(pid, 0), 0) << "the program was stopped";
+  // The test cleans up after itself: the one process it started, by its id.
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+}
+
+#endif
+
+}  // namespace
+}  // namespace swt
