@@ -69,7 +69,9 @@ TEST(MainWindow, HasEveryControlAtItsPlace) {
     auto* c = w.findChild<QWidget*>(p.name);
     ASSERT_NE(c, nullptr) << p.name;
     EXPECT_EQ(c->pos(), QPoint(p.x, p.y)) << p.name;
-    if (p.width) EXPECT_EQ(c->size(), QSize(p.width, p.height)) << p.name;
+    if (p.width) {
+      EXPECT_EQ(c->size(), QSize(p.width, p.height)) << p.name;
+    }
   }
   EXPECT_EQ(w.Btn_New->text(), QString("New Configuration"));
   EXPECT_EQ(w.Btn_New->toolTip(), QString("Create a new configuration for the device"));
