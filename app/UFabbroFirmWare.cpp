@@ -9,6 +9,7 @@
 #include "Shell.h"
 #include "UNew_Project.h"
 #include "UOpenConf.h"
+#include "UParGen.h"
 #include "project/Project.h"
 #include "settings/Settings.h"
 #include "shell/Product.h"
@@ -169,6 +170,7 @@ void TFFabbroFirmWare::FormCreate(const std::filesystem::path& exeDir) {
 void TFFabbroFirmWare::CreateForms() {
   FNew_Project = std::make_unique<TFNew_Project>(this);
   FOpenConf = std::make_unique<TFOpenConf>(this);
+  FParGen = std::make_unique<TFParGen>(this);
 }
 
 void TFFabbroFirmWare::ShowConfigurationLines() {
@@ -220,6 +222,10 @@ void TFFabbroFirmWare::Btn_Click(QObject* sender) {
   if (sender == Btn_Info || sender == Btn_Opz) return;  // About and the options dialog come later
   if (!G().ProjectActive()) {
     ShowError(this, LS(18));
+    return;
+  }
+  if (sender == Btn_Prm_Gen) {
+    if (FParGen) FParGen->exec();
     return;
   }
   if (sender == Btn_CreateBin) return Update_Device();

@@ -16,6 +16,7 @@ namespace swt::app {
 
 class TFNew_Project;
 class TFOpenConf;
+class TFParGen;
 
 class TFFabbroFirmWare : public QWidget, public ILangForm {
   Q_OBJECT
@@ -67,6 +68,7 @@ class TFFabbroFirmWare : public QWidget, public ILangForm {
 
   std::unique_ptr<TFNew_Project> FNew_Project;
   std::unique_ptr<TFOpenConf> FOpenConf;
+  std::unique_ptr<TFParGen> FParGen;
 
  protected:
   void closeEvent(QCloseEvent* e) override;  // FormClose
