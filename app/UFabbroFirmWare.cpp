@@ -10,6 +10,7 @@
 #include "UNew_Project.h"
 #include "UOpenConf.h"
 #include "UParGen.h"
+#include "image/USaveBincc.h"
 #include "project/Project.h"
 #include "settings/Settings.h"
 #include "shell/Product.h"
@@ -252,7 +253,17 @@ void TFFabbroFirmWare::Open_Project() {
 
 void TFFabbroFirmWare::Change_Language() { SetLangOfAllForms(); }
 
-void TFFabbroFirmWare::Update_Device() {}
+void TFFabbroFirmWare::Update_Device() {
+  // Both banks are built in memory first; a refusal leaves the earlier bank files as they were.
+  ImageBuilder builder(G().Project_Dir);
+  Status st = builder.Build_Image();
+  if (st.ok()) st = builder.Write_Banks();
+  if (!st.ok()) {
+    ShowError(this, ToQ(st.message()));
+    return;
+  }
+  // The device update dialog takes over from here, with the bank files freshly written.
+}
 
 void TFFabbroFirmWare::Timer_UpdateTimer() {
   // The version check is not part of this build: the timer keeps its rhythm without asking.
