@@ -10,6 +10,8 @@
 #include "UBoot.h"
 #include "UNew_Project.h"
 #include "UOpenConf.h"
+#include "UParGen.h"
+#include "image/USaveBincc.h"
 #include "project/Project.h"
 #include "settings/Settings.h"
 #include "shell/Product.h"
@@ -170,6 +172,7 @@ void TFFabbroFirmWare::FormCreate(const std::filesystem::path& exeDir) {
 void TFFabbroFirmWare::CreateForms() {
   FNew_Project = std::make_unique<TFNew_Project>(this);
   FOpenConf = std::make_unique<TFOpenConf>(this);
+  FParGen = std::make_unique<TFParGen>(this);
   FBoot = std::make_unique<TFBoot>(this);
 }
 
@@ -224,6 +227,10 @@ void TFFabbroFirmWare::Btn_Click(QObject* sender) {
     ShowError(this, LS(18));
     return;
   }
+  if (sender == Btn_Prm_Gen) {
+    if (FParGen) FParGen->exec();
+    return;
+  }
   if (sender == Btn_CreateBin) return Update_Device();
 }
 
@@ -249,9 +256,16 @@ void TFFabbroFirmWare::Open_Project() {
 void TFFabbroFirmWare::Change_Language() { SetLangOfAllForms(); }
 
 void TFFabbroFirmWare::Update_Device() {
+  // Both banks are built in memory first; a refusal leaves the earlier bank files as they were.
+  ImageBuilder builder(G().Project_Dir);
+  Status st = builder.Build_Image();
+  if (st.ok()) st = builder.Write_Banks();
+  if (!st.ok()) {
+    ShowError(this, ToQ(st.message()));
+    return;
+  }
+  // The bank files stay written also when the user then cancels the update dialog.
   if (!FBoot) return;
-  // >>> Configuration image: Build_Image, then Write_Banks into Project_Dir/bin, go here, before
-  // the dialog (the bank files stay written when the user then cancels). <<<
   FBoot->Form_Type = 1;
   FBoot->exec();
 }

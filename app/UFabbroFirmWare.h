@@ -16,6 +16,7 @@ namespace swt::app {
 
 class TFNew_Project;
 class TFOpenConf;
+class TFParGen;
 class TFBoot;
 
 class TFFabbroFirmWare : public QWidget, public ILangForm {
@@ -68,6 +69,7 @@ class TFFabbroFirmWare : public QWidget, public ILangForm {
 
   std::unique_ptr<TFNew_Project> FNew_Project;
   std::unique_ptr<TFOpenConf> FOpenConf;
+  std::unique_ptr<TFParGen> FParGen;
   std::unique_ptr<TFBoot> FBoot;
 
  protected:

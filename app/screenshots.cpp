@@ -12,6 +12,7 @@
 #include "Shell.h"
 #include "UBoot.h"
 #include "UFabbroFirmWare.h"
+#include "UParGen.h"
 #include "project/Project.h"
 #include "settings/Settings.h"
 
@@ -52,5 +53,14 @@ int main(int argc, char** argv) {
   main.FBoot->Form_Type = 1;
   ok = Save(main.FBoot.get(), out, "update-dialog.png") && ok;
   main.FBoot->hide();
+
+  // The communication parameters with every section expanded: at its opening height, and tall
+  // enough to show all five sections at once.
+  Set_Files();
+  TFParGen& parGen = *main.FParGen;
+  ok = Save(&parGen, out, "pargen.png") && ok;
+  parGen.resize(parGen.width(), parGen.CPG_Sections->widget()->sizeHint().height() + 69 + 40 + 4);
+  ok = Save(&parGen, out, "pargen-all-sections.png") && ok;
+  parGen.hide();
   return ok ? 0 : 1;
 }

@@ -1,0 +1,27 @@
+#pragma once
+// The data checks that the configuration dialogs run on OK, run on a configuration's stored
+// files: each file is loaded exactly as its dialog loads it and checked as its dialog checks it.
+
+#include <filesystem>
+#include <string>
+#include <vector>
+
+namespace swt {
+
+class TextTable;
+
+struct FileCheckOutcome {
+  std::string file;  // the file's name in the configuration folder
+  bool ok = true;
+  bool missing = false;  // no file: its dialog's defaults were checked
+  std::string message;   // the first failure as the dialog shows it; empty when ok
+};
+
+// Checks the communication parameters as their dialog does on OK. A file that cannot be read is
+// a failure with its reason (the dialog would show the defaults instead).
+FileCheckOutcome CheckParGenFile(const std::filesystem::path& projectDir, const TextTable& texts);
+
+// Every file check, in the order of the configuration steps.
+std::vector<FileCheckOutcome> CheckProject(const std::filesystem::path& projectDir, const TextTable& texts);
+
+}  // namespace swt

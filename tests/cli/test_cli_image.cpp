@@ -1,0 +1,151 @@
+// build, dump-bank and check: the configuration image and the data checks without the program.
+
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <atomic>
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+#include <string>
+
+#include "CliRunner.h"
+
+namespace swt {
+namespace {
+
+namespace fs = std::filesystem;
+using testing::RunCli;
+
+class CliProject : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static std::atomic<int> counter{0};
+    dir = fs::temp_directory_path() / ("swt-cli-image-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    fs::remove_all(dir);
+    fs::create_directories(dir / "bin");
+  }
+  void TearDown() override { fs::remove_all(dir); }
+
+  void Write(const fs::path& relative, const std::string& text) const {
+    std::ofstream out(dir / relative, std::ios::binary);
+    out << text;
+  }
+  std::string Read(const fs::path& relative) const {
+    std::ifstream in(dir / relative, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  std::string Bank(int n) const { return (dir / "bin" / ("bank" + std::to_string(n) + ".bin")).string(); }
+
+  fs::path dir;
+};
+
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+TEST_F(CliProject, BuildWritesBothBanks) {
+  Write("ParGen.xml", "<Par_Gen><Ethernet_IP1>10</Ethernet_IP1></Par_Gen>");
+  const auto r = RunCli({"build", dir.string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_EQ(r.err, "");
+  EXPECT_TRUE(Has(r.out, Bank(1) + ": 2048 bytes")) << r.out;
+  EXPECT_TRUE(Has(r.out, Bank(2) + ": 16384 bytes")) << r.out;
+  EXPECT_EQ(fs::file_size(Bank(1)), 2048u);
+  EXPECT_EQ(static_cast<unsigned char>(Read("bin/bank1.bin")[0x28]), 10u);
+  EXPECT_EQ(fs::file_size(Bank(2)), 16384u);
+}
+
+TEST_F(CliProject, BuildRefusesADamagedFileAndKeepsTheEarlierBanks) {
+  Write("bin/bank1.bin", "earlier 1");
+  Write("bin/bank2.bin", "earlier 2");
+  Write("DNETM_Net.xml", "<DNET_Net><row ID=\"5\" NB_IN=\"1\"");
+  const auto r = RunCli({"build", dir.string()});
+  EXPECT_NE(r.status, 0);
+  EXPECT_TRUE(Has(r.err, "The file " + (dir / "DNETM_Net.xml").string() + " is not well-formed XML")) << r.err;
+  EXPECT_EQ(r.out, "");
+  EXPECT_EQ(Read("bin/bank1.bin"), "earlier 1");
+  EXPECT_EQ(Read("bin/bank2.bin"), "earlier 2");
+
+  const auto missing = RunCli({"build", (dir / "nothing").string()});
+  EXPECT_NE(missing.status, 0);
+  EXPECT_TRUE(Has(missing.err, "does not exist")) << missing.err;
+  EXPECT_FALSE(fs::exists(dir / "nothing"));
+}
+
+TEST_F(CliProject, DumpBankListsTheFieldsAndTheDeviceNetTables) {
+  Write("ParGen.xml",
+        "<Par_Gen><Ethernet_IP4>7</Ethernet_IP4><Eth_Conn_Device_Name>Line 4</Eth_Conn_Device_Name></Par_Gen>");
+  Write("DNETM_Net.xml", "<DNET_Net><row ID=\"5\" NB_IN=\"2\" NB_OUT=\"1\"/></DNET_Net>");
+  Write("DNETM_DefOff.xml",
+        "<Define_Offset><Nodo_DNET><ByteIN><row Offset=\"None\"/><row Offset=\"20\"/></ByteIN>"
+        "<ByteOUT><row Offset=\"3\"/></ByteOUT></Nodo_DNET></Define_Offset>");
+  ASSERT_EQ(RunCli({"build", dir.string()}).status, 0);
+
+  const auto one = RunCli({"dump-bank", Bank(1)});
+  ASSERT_EQ(one.status, 0) << one.err;
+  for (const char* line : {"0x028  ip_address                 192.168.0.7\n",
+                           "0x514  device_name                \"Line 4\"\n",
+                           "0x07C  dnet_slave_count           1\n", "0x088  dnet_in_map_count          1\n",
+                           "0x664  ethercat_block_address     0x00084000\n"})
+    EXPECT_TRUE(Has(one.out, line)) << line << "in\n" << one.out;
+  EXPECT_TRUE(Has(one.out, ", correct\n")) << one.out;
+
+  const auto two = RunCli({"dump-bank", Bank(2), "--bank", "2"});
+  ASSERT_EQ(two.status, 0) << two.err;
+  for (const char* line : {"entry 0: id 5, nb_in 2, nb_out 1, in_start 0, out_start 0, flags 0x0000\n",
+                           "input map at 0x1000 (device address 0x00081000): 1 entries used\n",
+                           "entry 0: key 5121 = slave 5 byte 1 -> offset 20\n",
+                           "entry 0: key 5120 = slave 5 byte 0 -> offset 3\n",
+                           "EtherCAT block at 0x4000 (device address 0x00084000): empty\n"})
+    EXPECT_TRUE(Has(two.out, line)) << line << "in\n" << two.out;
+
+  // A changed byte shows in the checksum.
+  std::string bytes = Read("bin/bank1.bin");
+  bytes[0x28] = 11;
+  Write("bin/bank1.bin", bytes);
+  const auto wrong = RunCli({"dump-bank", Bank(1)});
+  EXPECT_TRUE(Has(wrong.out, "WRONG: the bytes sum to")) << wrong.out;
+
+  const auto mismatch = RunCli({"dump-bank", Bank(1), "--bank", "2"});
+  EXPECT_NE(mismatch.status, 0);
+  EXPECT_TRUE(Has(mismatch.err, "bank 2 has from 16384")) << mismatch.err;
+  const auto notABank = RunCli({"dump-bank", (dir / "ParGen.xml").string()});
+  EXPECT_NE(notABank.status, 0);
+  EXPECT_TRUE(Has(notABank.err, "neither bank 1")) << notABank.err;
+  const auto none = RunCli({"dump-bank", (dir / "bin" / "bank9.bin").string()});
+  EXPECT_NE(none.status, 0);
+  EXPECT_TRUE(Has(none.err, "bank9.bin")) << none.err;
+}
+
+TEST_F(CliProject, CheckPrintsTheDialogsFirstFailure) {
+  const struct {
+    const char* parGen;  // nullptr: no file
+    int status;
+    std::string out;
+  } cases[] = {
+      {nullptr, 0, "ParGen.xml: OK (no file: the defaults)\n"},
+      {"<Par_Gen><DNETM_ID_DEV>0x3F</DNETM_ID_DEV></Par_Gen>", 0, "ParGen.xml: OK\n"},
+      {"<Par_Gen><Ethernet_EN_GAT>1</Ethernet_EN_GAT><Ethernet_GAT2>256</Ethernet_GAT2></Par_Gen>", 1,
+       "ParGen.xml: Error Ethernet!! GATEWAY IP 2 must be between 0 and 255\n"},
+      {"<Par_Gen><DNETM_ID_DEV>abc</DNETM_ID_DEV><Ethernet_IP1>x</Ethernet_IP1></Par_Gen>", 1,
+       "ParGen.xml: Error DeviceNet Master!! ID Device must be between 0 and 63\n"},
+  };
+  for (const auto& c : cases) {
+    fs::remove(dir / "ParGen.xml");
+    if (c.parGen) Write("ParGen.xml", c.parGen);
+    const auto r = RunCli({"check", dir.string()});
+    EXPECT_EQ(r.status, c.status) << c.out;
+    EXPECT_EQ(r.out, c.out);
+  }
+  Write("ParGen.xml", "<Par_Gen>");
+  const auto damaged = RunCli({"check", dir.string()});
+  EXPECT_EQ(damaged.status, 1);
+  EXPECT_TRUE(Has(damaged.out, "ParGen.xml: The file " + (dir / "ParGen.xml").string() + " is not well-formed XML"))
+      << damaged.out;
+  EXPECT_NE(RunCli({"check", (dir / "nothing").string()}).status, 0);
+}
+
+}  // namespace
+}  // namespace swt
