@@ -7,6 +7,8 @@
 
 #include "Seams.h"
 #include "Shell.h"
+#include "UDNet.h"
+#include "UDefOffset.h"
 #include "UNew_Project.h"
 #include "UOpenConf.h"
 #include "project/Project.h"
@@ -169,6 +171,8 @@ void TFFabbroFirmWare::FormCreate(const std::filesystem::path& exeDir) {
 void TFFabbroFirmWare::CreateForms() {
   FNew_Project = std::make_unique<TFNew_Project>(this);
   FOpenConf = std::make_unique<TFOpenConf>(this);
+  FDNet = std::make_unique<TFDNet>(this);
+  FDefOffset = std::make_unique<TFDefOffset>(this);
 }
 
 void TFFabbroFirmWare::ShowConfigurationLines() {
@@ -223,6 +227,14 @@ void TFFabbroFirmWare::Btn_Click(QObject* sender) {
     return;
   }
   if (sender == Btn_CreateBin) return Update_Device();
+  if (sender == Btn_DNet_Net && FDNet) {
+    FDNet->exec();
+    return;
+  }
+  if (sender == Btn_DNet_Offset && FDefOffset) {
+    FDefOffset->exec();
+    return;
+  }
 }
 
 void TFFabbroFirmWare::Create_New_Project() {

@@ -16,6 +16,8 @@ namespace swt::app {
 
 class TFNew_Project;
 class TFOpenConf;
+class TFDNet;
+class TFDefOffset;
 
 class TFFabbroFirmWare : public QWidget, public ILangForm {
   Q_OBJECT
@@ -67,6 +69,8 @@ class TFFabbroFirmWare : public QWidget, public ILangForm {
 
   std::unique_ptr<TFNew_Project> FNew_Project;
   std::unique_ptr<TFOpenConf> FOpenConf;
+  std::unique_ptr<TFDNet> FDNet;
+  std::unique_ptr<TFDefOffset> FDefOffset;
 
  protected:
   void closeEvent(QCloseEvent* e) override;  // FormClose
