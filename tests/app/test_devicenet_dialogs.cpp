@@ -10,6 +10,8 @@
 #include "Shell.h"
 #include "UDNet.h"
 #include "UDefOffset.h"
+#include "UDownloadProgress.h"
+#include "LangForms.h"
 #include "UFabbroFirmWare.h"
 #include "devicenet/DNetNet.h"
 #include "devicenet/DefOffset.h"
@@ -343,6 +345,46 @@ TEST_F(DeviceNetDialogs, OffsetDialogWithoutSlavesSavesAnEmptyDefinition) {
   EXPECT_EQ(d.ACG_ByteOUT->RowCount(), 1);
   d.Btn_OK->click();
   EXPECT_EQ(ReadText(G().DNETM_DefOff_File), "<Define_Offset/><!--SW_VERSION = 1.000-->");
+}
+
+TEST_F(DeviceNetDialogs, WindowsHaveTheirControlsSizesAndTexts) {
+  TFDNet dnet;
+  TFDefOffset offsets;
+  TFDownloadProgress progress;
+  struct Case {
+    QWidget* window;
+    QSize client;
+    std::vector<const char*> controls;
+  } cases[] = {
+      {&dnet, {745, 337}, {"P_Title", "L_SW_Code", "L_SW_Desc", "ASG", "Btn_DelRow", "Btn_InsRow", "Btn_CopyRow",
+                           "Btn_PasteRow", "P_Button", "Btn_OK", "Btn_Cancel"}},
+      {&offsets, {482, 610}, {"P_Title", "L_SW_Code", "L_SW_Desc", "ACG_DN_Slaves", "ACG_ByteIN", "ACG_ByteOUT",
+                              "P_Button", "Btn_OK", "Btn_Cancel"}},
+      {&progress, {300, 47}, {"ProgressBar1"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.window->objectName().toStdString());
+    EXPECT_EQ(c.window->size(), c.client);
+    for (const char* name : c.controls) EXPECT_NE(c.window->findChild<QWidget*>(name), nullptr) << name;
+  }
+  EXPECT_EQ(dnet.windowTitle(), "DeviceNet Network");
+  EXPECT_EQ(offsets.windowTitle(), "Define Offset");
+  EXPECT_EQ(progress.windowTitle(), "Download Progress");
+  EXPECT_EQ(progress.ProgressBar1->geometry(), QRect(8, 16, 284, 17));
+  EXPECT_EQ(progress.ProgressBar1->maximum(), 100);
+  EXPECT_EQ(offsets.L_None->text(), "Use \"None\" to not pass the byte from DeviceNet to EtherCAT");
+  EXPECT_EQ(offsets.ACG_ByteOUT->Cells(1, 0), "Offset");
+
+  // A language switch reaches the headers and their hints.
+  G().LangStrings.Set(2915, "Nodo");
+  G().LangStrings.Set(2919, "Inserire il nodo");
+  G().LangStrings.Set(3006, "Byte ingresso");
+  SetLangOfAllForms();
+  EXPECT_EQ(dnet.ASG->Cells(1, 0), "Nodo");
+  EXPECT_EQ(dnet.ASG->HeaderHint(1), "Inserire il nodo");
+  EXPECT_EQ(dnet.Hint_DeviceNet.front(), "Inserire il nodo");
+  EXPECT_EQ(offsets.PC_Bytes->tabText(0), "Byte ingresso");
+  G().LangStrings = TextTable();
 }
 
 // ---- Main window -------------------------------------------------------------------------------
