@@ -21,6 +21,7 @@
 #include "Shell.h"
 #include "UDownloadProgress.h"
 #include "lang/TextTable.h"
+#include "shell/PlcDownload.h"
 
 namespace swt::app {
 namespace {
@@ -297,7 +298,8 @@ TEST_F(PlcDownloadTest, FailedTransfersShowTheirOwnMessageAndLeaveNoFile) {
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     auto server = StartServer(c.mode, c.stranger, c.protocol);
-    makerSite().noDataTimeoutMs = 400;
+    // Only the silent server waits for the limit; the others must fail for their own reason.
+    makerSite().noDataTimeoutMs = c.mode == TestHttpsServer::Mode::Stall ? 400 : kDownloadNoDataTimeoutMs;
     ScriptedMessages boxes;
     boxes.Expect(MsgIcon::Question, T(1506), MsgAnswer::Yes).ExpectPrefix(MsgIcon::Error, "");
     ScriptedFileDialogs files;
