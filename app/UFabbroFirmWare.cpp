@@ -8,6 +8,8 @@
 #include "Seams.h"
 #include "Shell.h"
 #include "UBoot.h"
+#include "UDNet.h"
+#include "UDefOffset.h"
 #include "UNew_Project.h"
 #include "UOpenConf.h"
 #include "UParGen.h"
@@ -174,6 +176,8 @@ void TFFabbroFirmWare::CreateForms() {
   FOpenConf = std::make_unique<TFOpenConf>(this);
   FParGen = std::make_unique<TFParGen>(this);
   FBoot = std::make_unique<TFBoot>(this);
+  FDefOffset = std::make_unique<TFDefOffset>(this);
+  FDNet = std::make_unique<TFDNet>(this);
 }
 
 void TFFabbroFirmWare::ShowConfigurationLines() {
@@ -232,6 +236,14 @@ void TFFabbroFirmWare::Btn_Click(QObject* sender) {
     return;
   }
   if (sender == Btn_CreateBin) return Update_Device();
+  if (sender == Btn_DNet_Net && FDNet) {
+    FDNet->exec();
+    return;
+  }
+  if (sender == Btn_DNet_Offset && FDefOffset) {
+    FDefOffset->exec();
+    return;
+  }
 }
 
 void TFFabbroFirmWare::Create_New_Project() {

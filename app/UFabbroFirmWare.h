@@ -18,6 +18,8 @@ class TFNew_Project;
 class TFOpenConf;
 class TFParGen;
 class TFBoot;
+class TFDNet;
+class TFDefOffset;
 
 class TFFabbroFirmWare : public QWidget, public ILangForm {
   Q_OBJECT
@@ -71,6 +73,8 @@ class TFFabbroFirmWare : public QWidget, public ILangForm {
   std::unique_ptr<TFOpenConf> FOpenConf;
   std::unique_ptr<TFParGen> FParGen;
   std::unique_ptr<TFBoot> FBoot;
+  std::unique_ptr<TFDNet> FDNet;
+  std::unique_ptr<TFDefOffset> FDefOffset;
 
  protected:
   void closeEvent(QCloseEvent* e) override;  // FormClose

@@ -11,8 +11,12 @@
 
 #include "Shell.h"
 #include "UBoot.h"
+#include "UDNet.h"
+#include "UDefOffset.h"
+#include "UDownloadProgress.h"
 #include "UFabbroFirmWare.h"
 #include "UParGen.h"
+#include "devicenet/DNetNet.h"
 #include "project/Project.h"
 #include "settings/Settings.h"
 
@@ -62,5 +66,22 @@ int main(int argc, char** argv) {
   parGen.resize(parGen.width(), parGen.CPG_Sections->widget()->sizeHint().height() + 69 + 40 + 4);
   ok = Save(&parGen, out, "pargen-all-sections.png") && ok;
   parGen.hide();
+
+  // The DeviceNet dialogs over a small network.
+  (void)swt::devicenet::WriteDNetNet(G().DNETM_Net_File, {{"3", "4", "2", "Valve island"},
+                                                          {"7", "16", "16", "Drive 1"},
+                                                          {"12", "2", "0", "Pressure sensor"}});
+  main.FDNet->show();
+  ok = Save(main.FDNet.get(), out, "dnet.png") && ok;
+  main.FDNet->hide();
+  main.FDefOffset->show();
+  main.FDefOffset->ACG_ByteIN->SetCells(1, 2, "100");
+  main.FDefOffset->ACG_ByteIN->SetCells(2, 2, "Valve 2 state");
+  ok = Save(main.FDefOffset.get(), out, "define-offset.png") && ok;
+  main.FDefOffset->hide();
+
+  TFDownloadProgress progress;
+  progress.ProgressBar1->setValue(40);
+  ok = Save(&progress, out, "download-progress.png") && ok;
   return ok ? 0 : 1;
 }

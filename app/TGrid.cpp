@@ -1,0 +1,514 @@
+#include "TGrid.h"
+
+#include <algorithm>
+
+#include <QAbstractTableModel>
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QKeyEvent>
+#include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QStringListModel>
+#include <QStyledItemDelegate>
+
+#include "Shell.h"
+
+namespace swt::app {
+
+// ---------------------------------------------------------------------------------------------
+// Model: the texts of every cell, row-major, plus the header texts and hints.
+
+class TGridModel : public QAbstractTableModel {
+ public:
+  explicit TGridModel(QObject* parent) : QAbstractTableModel(parent) {}
+
+  struct Column {
+    GridColumn desc;
+    QStringListModel* items = nullptr;  // owned by the model (Qt parent)
+  };
+
+  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows_; }
+  int columnCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() ? 0 : static_cast<int>(cols_.size());
+  }
+
+  QVariant data(const QModelIndex& index, int role) const override {
+    if (!index.isValid()) return {};
+    const CellKind kind = cols_[static_cast<size_t>(index.column())].desc.kind;
+    switch (role) {
+      case Qt::DisplayRole:
+        if (kind == CellKind::Check) return {};
+        return Text(index.row(), index.column());
+      case Qt::EditRole:
+        return Text(index.row(), index.column());
+      case Qt::CheckStateRole:
+        if (kind != CellKind::Check) return {};
+        return IsChecked(Text(index.row(), index.column())) ? Qt::Checked : Qt::Unchecked;
+      case Qt::TextAlignmentRole:
+        if (kind == CellKind::Fixed) return int(Qt::AlignCenter);
+        return int(Qt::AlignLeft | Qt::AlignVCenter);
+      default:
+        return {};
+    }
+  }
+
+  bool setData(const QModelIndex& index, const QVariant& value, int role) override {
+    if (!index.isValid()) return false;
+    if (role == Qt::EditRole) {
+      SetText(index.row(), index.column(), value.toString());
+      return true;
+    }
+    if (role == Qt::CheckStateRole) {
+      const bool on = value.toInt() == Qt::Checked;
+      SetText(index.row(), index.column(), on ? QStringLiteral("Y") : QStringLiteral("N"));
+      return true;
+    }
+    return false;
+  }
+
+  Qt::ItemFlags flags(const QModelIndex& index) const override {
+    if (!index.isValid()) return Qt::NoItemFlags;
+    Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
+    const CellKind kind = cols_[static_cast<size_t>(index.column())].desc.kind;
+    if (kind == CellKind::Edit || kind == CellKind::DropDown) f |= Qt::ItemIsEditable;
+    return f;
+  }
+
+  QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
+    if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) return {};
+    const GridColumn& c = cols_[static_cast<size_t>(section)].desc;
+    if (role == Qt::DisplayRole) return c.header;
+    if (role == Qt::ToolTipRole && !c.hint.isEmpty()) return c.hint;
+    return {};
+  }
+
+  static bool IsChecked(const QString& text) { return text.trimmed().compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0; }
+
+  const QString& Text(int row, int col) const {
+    static const QString empty;
+    if (row < 0 || row >= rows_ || col < 0 || col >= columnCount()) return empty;
+    return cells_[Slot(row, col)];
+  }
+
+  void SetText(int row, int col, const QString& text) {
+    if (row < 0 || row >= rows_ || col < 0 || col >= columnCount()) return;
+    QString& cell = cells_[Slot(row, col)];
+    if (cell == text) return;
+    cell = text;
+    if (updating_ == 0) {
+      const QModelIndex i = index(row, col);
+      emit dataChanged(i, i, {Qt::DisplayRole, Qt::EditRole, Qt::CheckStateRole});
+    }
+  }
+
+  void SetColumns(const std::vector<GridColumn>& cols) {
+    beginResetModel();
+    for (auto& c : cols_) delete c.items;
+    cols_.clear();
+    for (const GridColumn& d : cols) {
+      Column c;
+      c.desc = d;
+      c.items = new QStringListModel(d.items, this);
+      cols_.push_back(c);
+    }
+    cells_.assign(static_cast<size_t>(rows_) * cols_.size(), QString());
+    endResetModel();
+  }
+
+  void SetRows(int rows) {
+    rows = std::max(rows, 0);
+    if (rows == rows_) return;
+    const size_t width = cols_.size();
+    if (rows > rows_) {
+      beginInsertRows({}, rows_, rows - 1);
+      cells_.resize(static_cast<size_t>(rows) * width);
+      rows_ = rows;
+      endInsertRows();
+    } else {
+      beginRemoveRows({}, rows, rows_ - 1);
+      cells_.resize(static_cast<size_t>(rows) * width);
+      rows_ = rows;
+      endRemoveRows();
+    }
+  }
+
+  void ClearFrom(int fromCol) {
+    for (int r = 0; r < rows_; ++r)
+      for (int c = std::max(fromCol, 0); c < columnCount(); ++c) cells_[Slot(r, c)].clear();
+    AllChanged();
+  }
+
+  void AllChanged() {
+    if (rows_ > 0 && !cols_.empty()) emit dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1));
+  }
+
+  void SetHeader(int col, const QString& text) {
+    if (col < 0 || col >= columnCount()) return;
+    cols_[static_cast<size_t>(col)].desc.header = text;
+    emit headerDataChanged(Qt::Horizontal, col, col);
+  }
+  void SetHint(int col, const QString& hint) {
+    if (col < 0 || col >= columnCount()) return;
+    cols_[static_cast<size_t>(col)].desc.hint = hint;
+  }
+
+  std::vector<Column> cols_;
+  int updating_ = 0;
+
+ private:
+  size_t Slot(int row, int col) const { return static_cast<size_t>(row) * cols_.size() + static_cast<size_t>(col); }
+
+  int rows_ = 0;
+  std::vector<QString> cells_;
+};
+
+// ---------------------------------------------------------------------------------------------
+// Delegate: paints the fixed and check-box cells, creates an editor only for the cell being
+// edited, and lets the table's key hook see keys typed into an editor.
+
+namespace {
+
+class TGridDelegate : public QStyledItemDelegate {
+ public:
+  TGridDelegate(TGrid* grid, TGridModel* model) : QStyledItemDelegate(grid), grid_(grid), model_(model) {}
+
+  CellKind KindOf(const QModelIndex& index) const {
+    return model_->cols_[static_cast<size_t>(index.column())].desc.kind;
+  }
+
+  static QRect CheckRect(const QStyleOptionViewItem& option, const QWidget* widget) {
+    const QStyle* style = widget ? widget->style() : QApplication::style();
+    const int w = style->pixelMetric(QStyle::PM_IndicatorWidth, &option, widget);
+    const int h = style->pixelMetric(QStyle::PM_IndicatorHeight, &option, widget);
+    return QStyle::alignedRect(option.direction, Qt::AlignCenter, QSize(w, h), option.rect);
+  }
+
+  void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    const CellKind kind = KindOf(index);
+    if (kind == CellKind::Fixed) {
+      painter->save();
+      painter->fillRect(option.rect, option.palette.button());
+      painter->setPen(option.palette.color(QPalette::ButtonText));
+      painter->drawText(option.rect.adjusted(2, 0, -2, 0), Qt::AlignCenter,
+                        model_->Text(index.row(), index.column()));
+      painter->restore();
+      return;
+    }
+    if (kind == CellKind::Check) {
+      QStyleOptionViewItem opt = option;
+      initStyleOption(&opt, index);
+      opt.text.clear();
+      opt.features &= ~QStyleOptionViewItem::HasCheckIndicator;
+      const QWidget* w = option.widget;
+      QStyle* style = w ? w->style() : QApplication::style();
+      style->drawPrimitive(QStyle::PE_PanelItemViewItem, &opt, painter, w);
+      QStyleOptionViewItem check = opt;
+      check.rect = CheckRect(option, w);
+      check.state &= ~QStyle::State_HasFocus;
+      check.state |= TGridModel::IsChecked(model_->Text(index.row(), index.column())) ? QStyle::State_On
+                                                                                      : QStyle::State_Off;
+      style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &check, painter, w);
+      return;
+    }
+    QStyledItemDelegate::paint(painter, option, index);
+  }
+
+  QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
+    QWidget* editor = nullptr;
+    if (KindOf(index) == CellKind::DropDown) {
+      auto* combo = new QComboBox(parent);
+      combo->setModel(model_->cols_[static_cast<size_t>(index.column())].items);
+      combo->setMaxVisibleItems(20);
+      combo->setFrame(false);
+      // A choice ends the edit at once, like a drop-down list cell.
+      connect(combo, QOverload<int>::of(&QComboBox::activated), this, [this, combo](int) {
+        auto* self = const_cast<TGridDelegate*>(this);
+        emit self->commitData(combo);
+        emit self->closeEditor(combo, QAbstractItemDelegate::NoHint);
+      });
+      editor = combo;
+    } else {
+      editor = QStyledItemDelegate::createEditor(parent, option, index);
+      if (auto* line = qobject_cast<QLineEdit*>(editor)) line->setFrame(false);
+    }
+    if (editor) grid_->EditorOpened(editor);
+    return editor;
+  }
+
+  void setEditorData(QWidget* editor, const QModelIndex& index) const override {
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+      combo->setCurrentIndex(combo->findText(model_->Text(index.row(), index.column()), Qt::MatchExactly));
+      return;
+    }
+    QStyledItemDelegate::setEditorData(editor, index);
+  }
+
+  void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
+    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
+      // A text that is none of the items stays as it is until the user picks one.
+      if (combo->currentIndex() < 0) return;
+      model->setData(index, combo->currentText(), Qt::EditRole);
+      return;
+    }
+    QStyledItemDelegate::setModelData(editor, model, index);
+  }
+
+  bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                   const QModelIndex& index) override {
+    if (KindOf(index) != CellKind::Check) return QStyledItemDelegate::editorEvent(event, model, option, index);
+    if (event->type() == QEvent::MouseButtonRelease) {
+      auto* me = static_cast<QMouseEvent*>(event);
+      if (me->button() != Qt::LeftButton) return false;
+      if (!CheckRect(option, option.widget).adjusted(-3, -3, 3, 3).contains(me->position().toPoint())) return false;
+      grid_->ToggleCheck(index.column(), index.row() + 1);
+      return true;
+    }
+    if (event->type() == QEvent::MouseButtonDblClick) {
+      // The second click of a double click toggles too, like two single clicks.
+      auto* me = static_cast<QMouseEvent*>(event);
+      return CheckRect(option, option.widget).adjusted(-3, -3, 3, 3).contains(me->position().toPoint());
+    }
+    if (event->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(event)->key() == Qt::Key_Space) {
+      grid_->ToggleCheck(index.column(), index.row() + 1);
+      return true;
+    }
+    return false;
+  }
+
+  bool eventFilter(QObject* object, QEvent* event) override {
+    if (event->type() == QEvent::KeyPress && grid_->RunKeyPressHook(static_cast<QKeyEvent*>(event))) return true;
+    return QStyledItemDelegate::eventFilter(object, event);
+  }
+
+ private:
+  TGrid* grid_;
+  TGridModel* model_;
+};
+
+}  // namespace
+
+// ---------------------------------------------------------------------------------------------
+
+TGrid::TGrid(QWidget* parent, const char* objectName) : QTableView(parent) {
+  setObjectName(QString::fromLatin1(objectName));
+  model_ = new TGridModel(this);
+  setModel(model_);
+  setItemDelegate(new TGridDelegate(this, model_));
+  setSelectionMode(QAbstractItemView::SingleSelection);
+  setSelectionBehavior(QAbstractItemView::SelectItems);
+  setEditTriggers(QAbstractItemView::DoubleClicked | QAbstractItemView::SelectedClicked |
+                  QAbstractItemView::EditKeyPressed | QAbstractItemView::AnyKeyPressed);
+  setWordWrap(false);
+  setTextElideMode(Qt::ElideRight);
+  setHorizontalScrollMode(QAbstractItemView::ScrollPerPixel);
+  setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+
+  QHeaderView* vh = verticalHeader();
+  vh->hide();
+  vh->setSectionResizeMode(QHeaderView::Fixed);
+  vh->setMinimumSectionSize(8);
+  vh->setDefaultSectionSize(20);
+
+  QHeaderView* hh = horizontalHeader();
+  hh->setSectionResizeMode(QHeaderView::Interactive);
+  hh->setHighlightSections(false);
+  hh->setStretchLastSection(false);
+  hh->setDefaultAlignment(Qt::AlignLeft | Qt::AlignVCenter);
+  hh->setMinimumSectionSize(8);
+
+  connect(hh, &QHeaderView::sectionDoubleClicked, this, [this](int col) { emit DblClickCell(0, col); });
+  connect(this, &QAbstractItemView::doubleClicked, this,
+          [this](const QModelIndex& i) { emit DblClickCell(i.row() + 1, i.column()); });
+  connect(this, &QAbstractItemView::clicked, this,
+          [this](const QModelIndex& i) { emit ClickCell(i.row() + 1, i.column()); });
+  connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& cur, const QModelIndex&) {
+    if (cur.isValid()) emit CurrentCellChanged(cur.column(), cur.row() + 1);
+  });
+}
+
+TGrid::~TGrid() = default;
+
+void TGrid::SetColumns(const std::vector<GridColumn>& columns) {
+  model_->SetColumns(columns);
+  for (int c = 0; c < ColCount(); ++c) {
+    const GridColumn& d = columns[static_cast<size_t>(c)];
+    setColumnWidth(c, d.width);
+    setColumnHidden(c, d.hidden);
+  }
+}
+
+int TGrid::ColCount() const { return model_->columnCount(); }
+
+CellKind TGrid::Kind(int col) const {
+  if (col < 0 || col >= ColCount()) return CellKind::ReadOnly;
+  return model_->cols_[static_cast<size_t>(col)].desc.kind;
+}
+
+int TGrid::FixedCols() const { return ColCount() > 0 && Kind(0) == CellKind::Fixed ? 1 : 0; }
+
+int TGrid::RowCount() const { return model_->rowCount() + 1; }
+
+void TGrid::SetRowCount(int rows) { model_->SetRows(std::max(rows, 1) - 1); }
+
+QString TGrid::Cells(int col, int row) const {
+  if (row == 0) return model_->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString();
+  return model_->Text(row - 1, col);
+}
+
+void TGrid::SetCells(int col, int row, const QString& text) {
+  if (row == 0) {
+    model_->SetHeader(col, text);
+    return;
+  }
+  model_->SetText(row - 1, col, text);
+}
+
+void TGrid::ClearCells(int fromCol) { model_->ClearFrom(fromCol); }
+
+void TGrid::BeginUpdate() { ++model_->updating_; }
+
+void TGrid::EndUpdate() {
+  if (model_->updating_ > 0 && --model_->updating_ == 0) model_->AllChanged();
+}
+
+void TGrid::SetHeaderHint(int col, const QString& hint) { model_->SetHint(col, hint); }
+
+QString TGrid::HeaderHint(int col) const {
+  return model_->headerData(col, Qt::Horizontal, Qt::ToolTipRole).toString();
+}
+
+void TGrid::SetComboItems(int col, const QStringList& items) {
+  if (col < 0 || col >= ColCount()) return;
+  auto& c = model_->cols_[static_cast<size_t>(col)];
+  c.desc.items = items;
+  c.items->setStringList(items);
+}
+
+QStringList TGrid::ComboItems(int col) const {
+  if (col < 0 || col >= ColCount()) return {};
+  return model_->cols_[static_cast<size_t>(col)].items->stringList();
+}
+
+QStringListModel* TGrid::ComboModel(int col) const {
+  if (col < 0 || col >= ColCount()) return nullptr;
+  return model_->cols_[static_cast<size_t>(col)].items;
+}
+
+void TGrid::SetColHidden(int col, bool hidden) { setColumnHidden(col, hidden); }
+bool TGrid::IsColHidden(int col) const { return isColumnHidden(col); }
+
+int TGrid::VisibleColCount() const {
+  int n = 0;
+  for (int c = 0; c < ColCount(); ++c)
+    if (!isColumnHidden(c)) ++n;
+  return n;
+}
+
+int TGrid::VisiblePos(int col) const {
+  if (col < 0 || col >= ColCount() || isColumnHidden(col)) return -1;
+  int pos = 0;
+  for (int c = 0; c < col; ++c)
+    if (!isColumnHidden(c)) ++pos;
+  return pos;
+}
+
+int TGrid::ColAtVisiblePos(int pos) const {
+  for (int c = 0; c < ColCount(); ++c) {
+    if (isColumnHidden(c)) continue;
+    if (pos-- == 0) return c;
+  }
+  return -1;
+}
+
+void TGrid::SetColWidth(int col, int width) { setColumnWidth(col, width); }
+int TGrid::ColWidth(int col) const { return columnWidth(col); }
+
+void TGrid::AutoSizeCol(int col) {
+  if (col < 0 || col >= ColCount()) return;
+  // The cell's own text margins are part of the text's room, not an extra margin.
+  const int cellMargin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
+  const QFontMetrics fm(font());
+  int widest = 0;
+  if (Kind(col) == CellKind::Check) {
+    widest = style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) + cellMargin;
+  } else {
+    for (int r = 1; r < RowCount(); ++r) {
+      const QString& t = model_->Text(r - 1, col);
+      if (!t.isEmpty()) widest = std::max(widest, fm.horizontalAdvance(t) + cellMargin);
+    }
+  }
+  const QHeaderView* hh = horizontalHeader();
+  const int headerMargin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, hh);
+  const QString head = Cells(col, 0);
+  if (!head.isEmpty()) widest = std::max(widest, QFontMetrics(hh->font()).horizontalAdvance(head) + headerMargin);
+  if (widest > 0) setColumnWidth(col, widest);
+}
+
+void TGrid::SetRowSelect(bool on) {
+  rowSelect_ = on;
+  setSelectionBehavior(on ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+}
+
+int TGrid::Row() const {
+  const QModelIndex i = currentIndex();
+  return i.isValid() ? i.row() + 1 : -1;
+}
+
+int TGrid::Col() const {
+  const QModelIndex i = currentIndex();
+  return i.isValid() ? i.column() : -1;
+}
+
+void TGrid::SetCurrentCell(int col, int row) {
+  const QModelIndex i = model_->index(row - 1, col);
+  if (!i.isValid()) return;
+  setCurrentIndex(i);
+  scrollTo(i);
+}
+
+void TGrid::SelectRow(int row) {
+  const QModelIndex first = model_->index(row - 1, 0);
+  if (!first.isValid()) return;
+  const int col = Col() >= 0 ? Col() : 0;
+  selectionModel()->setCurrentIndex(model_->index(row - 1, col), QItemSelectionModel::NoUpdate);
+  selectionModel()->select(QItemSelection(first, model_->index(row - 1, ColCount() - 1)),
+                           QItemSelectionModel::ClearAndSelect);
+}
+
+void TGrid::CommitEdit() {
+  QWidget* editor = editor_.data();
+  if (!editor) return;
+  auto* d = itemDelegate();
+  emit d->commitData(editor);
+  emit d->closeEditor(editor, QAbstractItemDelegate::NoHint);
+}
+
+std::string TGrid::CellText(int col, int row) const { return FromQ(Cells(col, row)); }
+
+void TGrid::SetCellText(int col, int row, const std::string& text) { SetCells(col, row, ToQ(text)); }
+
+bool TGrid::RunKeyPressHook(QKeyEvent* e) { return KeyPressHook && KeyPressHook(e); }
+
+void TGrid::ToggleCheck(int col, int row) {
+  if (Kind(col) != CellKind::Check || row < 1 || row >= RowCount()) return;
+  const bool on = !TGridModel::IsChecked(Cells(col, row));
+  SetCells(col, row, on ? QStringLiteral("Y") : QStringLiteral("N"));
+  emit CheckBoxChange(col, row, on);
+}
+
+void TGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
+  if (editor == editor_.data()) editor_.clear();
+  QTableView::closeEditor(editor, hint);
+}
+
+void TGrid::keyPressEvent(QKeyEvent* e) {
+  if (RunKeyPressHook(e)) {
+    e->accept();
+    return;
+  }
+  QTableView::keyPressEvent(e);
+}
+
+}  // namespace swt::app

@@ -1,0 +1,141 @@
+#pragma once
+// The one table widget of the program. A table is described by its columns (fixed, read-only
+// text, edit, Y/N check box, drop-down list); one model holds every cell as text and one delegate
+// turns the column kinds into painting and editors. An editor exists only while a cell is being
+// edited, so a table of 65,535 drop-down rows costs no more than its texts.
+//
+// Cells are addressed like the dialogs describe them: Cells(col, row) with row 0 the header row and
+// data rows from 1; column indexes are the real ones, hidden columns included. Column 0 is the
+// fixed column when its kind is CellKind::Fixed.
+
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include <QPointer>
+#include <QStringList>
+#include <QTableView>
+
+#include "grid/RowOps.h"
+
+class QStringListModel;
+
+namespace swt::app {
+
+enum class CellKind {
+  Fixed,     // grey like the header, never edited; only as column 0
+  ReadOnly,  // shown, selectable, not editable
+  Edit,      // free text
+  Check,     // a check box; the cell's text is "Y" or "N"
+  DropDown,  // one of the column's items
+};
+
+struct GridColumn {
+  GridColumn() = default;
+  GridColumn(CellKind k, int w, QString head = {}, QString hnt = {}, QStringList its = {}, bool hide = false)
+      : kind(k), width(w), header(std::move(head)), hint(std::move(hnt)), items(std::move(its)), hidden(hide) {}
+
+  CellKind kind = CellKind::Edit;
+  int width = 64;
+  QString header;
+  QString hint;       // tooltip of the header cell
+  QStringList items;  // the drop-down's items
+  bool hidden = false;
+};
+
+class TGridModel;
+
+class TGrid : public QTableView, public grid::IRowTable {
+  Q_OBJECT
+ public:
+  TGrid(QWidget* parent, const char* objectName);
+  ~TGrid() override;
+
+  // Replaces the columns (and empties every cell); the row count stays.
+  void SetColumns(const std::vector<GridColumn>& columns);
+  int ColCount() const;
+  CellKind Kind(int col) const;
+  // 1 when column 0 is the fixed column, else 0.
+  int FixedCols() const;
+
+  // Header row included; at least 1.
+  int RowCount() const override;
+  void SetRowCount(int rows);
+
+  QString Cells(int col, int row) const;
+  void SetCells(int col, int row, const QString& text);
+  // Empties every data cell of the columns from `fromCol` on.
+  void ClearCells(int fromCol = 0);
+
+  // Bulk filling: between BeginUpdate and EndUpdate, cell changes are not drawn one by one.
+  void BeginUpdate();
+  void EndUpdate();
+
+  void SetHeaderHint(int col, const QString& hint);
+  QString HeaderHint(int col) const;
+  void SetComboItems(int col, const QStringList& items);
+  QStringList ComboItems(int col) const;
+  // The shared item list the drop-down editors of a column show.
+  QStringListModel* ComboModel(int col) const;
+
+  void SetColHidden(int col, bool hidden);
+  bool IsColHidden(int col) const;
+  // Columns shown, the fixed one included.
+  int VisibleColCount() const;
+  // Position of a column among the visible ones; -1 for a hidden column.
+  int VisiblePos(int col) const;
+  // The column shown at a visible position; -1 when there is none.
+  int ColAtVisiblePos(int pos) const;
+  void SetColWidth(int col, int width);
+  int ColWidth(int col) const;
+  // Fits a column to its widest text, header included.
+  void AutoSizeCol(int col);
+
+  // Whole-row selection: a click selects the row, not the cell.
+  void SetRowSelect(bool on);
+  bool RowSelect() const { return rowSelect_; }
+
+  // The current cell; -1 when there is none.
+  int Row() const;
+  int Col() const;
+  void SetCurrentCell(int col, int row);
+  // Selects the whole of one data row and makes it current.
+  void SelectRow(int row);
+
+  // Ends an open edit, keeping what was typed.
+  void CommitEdit();
+  bool IsEditing() const { return !editor_.isNull(); }
+  QWidget* ActiveEditor() const { return editor_.data(); }
+
+  // Key presses of the table and of its cell editors reach this hook first; true consumes the key.
+  std::function<bool(QKeyEvent*)> KeyPressHook;
+
+  // grid::IRowTable
+  int DataColCount() const override { return ColCount() - 1; }
+  std::string CellText(int col, int row) const override;
+  void SetCellText(int col, int row, const std::string& text) override;
+  bool IsCheckBoxColumn(int col) const override { return Kind(col) == CellKind::Check; }
+
+  // Used by the delegate.
+  bool RunKeyPressHook(QKeyEvent* e);
+  void EditorOpened(QWidget* editor) { editor_ = editor; }
+  void ToggleCheck(int col, int row);
+
+ signals:
+  void ClickCell(int row, int col);
+  void DblClickCell(int row, int col);
+  void CheckBoxChange(int col, int row, bool checked);
+  void CurrentCellChanged(int col, int row);
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override;
+  void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+
+ private:
+  TGridModel* model_ = nullptr;
+  QPointer<QWidget> editor_;
+  bool rowSelect_ = false;
+};
+
+}  // namespace swt::app

@@ -1,0 +1,60 @@
+#pragma once
+// The DeviceNet slave list and its file DNETM_Net.xml:
+//   <DNET_Net><row ID=".." NB_IN=".." NB_OUT=".." Mnemonic=".."/>...</DNET_Net><!--SW_VERSION = 1.000-->
+// Readers take the document's first node as the root and its element children by position.
+
+#include <filesystem>
+#include <optional>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "lang/TextTable.h"
+#include "util/Result.h"
+
+namespace swt::devicenet {
+
+// Data rows of the slave table; no list is longer.
+constexpr int kDNetTableRows = 64;
+
+// One row of the list, texts as typed.
+struct DNetRow {
+  std::string ID, NB_IN, NB_OUT, Mnemonic;
+  bool operator==(const DNetRow& o) const {
+    return ID == o.ID && NB_IN == o.NB_IN && NB_OUT == o.NB_OUT && Mnemonic == o.Mnemonic;
+  }
+};
+
+struct DNetNetFile {
+  std::vector<DNetRow> rows;  // every child of the root, in document order
+  // What in the file the dialogs cannot take as it is; each message names the file.
+  std::vector<std::string> problems;
+  // The file holds something a save from the slave list would drop (the problems above, or the
+  // row attributes that only other tools write); the old file is kept before it is replaced.
+  bool keepBeforeSave = false;
+};
+
+// A missing file gives no rows and no problems.
+DNetNetFile ReadDNetNet(const std::filesystem::path& file);
+DNetNetFile ParseDNetNet(std::string_view bytes, const std::string& name);
+
+// The problem of a file with more rows than the table holds, or nothing.
+std::optional<std::string> TooManyRowsProblem(const DNetNetFile& f, const std::filesystem::path& file);
+
+// The slave list: the rows from the first one up to, not including, the first with an empty ID.
+std::vector<DNetRow> SlaveList(const std::vector<DNetRow>& tableRows);
+
+std::string DNetNetXml(const std::vector<DNetRow>& slaves);
+Status WriteDNetNet(const std::filesystem::path& file, const std::vector<DNetRow>& slaves);
+
+// The first failure of a data check: the text index that names it and the whole message.
+struct CheckFailure {
+  int text = 0;
+  std::string message;
+};
+
+// The slave list's check: for each row of the list, ID 0 to 63, NB_IN and NB_OUT 0 to 65535,
+// read by the integer text rule. `tableRows` are the table's data rows from row 1.
+std::optional<CheckFailure> controllo_dati(const std::vector<DNetRow>& tableRows, const TextTable& texts);
+
+}  // namespace swt::devicenet

@@ -1,0 +1,295 @@
+// The table widget and the shared row operations on real tables (offscreen).
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QComboBox>
+#include <QHeaderView>
+#include <QLineEdit>
+#include <QSignalSpy>
+#include <QStringListModel>
+#include <QTest>
+
+#include "GridOps.h"
+#include "GuiTestSupport.h"
+#include "Shell.h"
+#include "TGrid.h"
+
+namespace swt::app {
+namespace {
+
+using testing::ScriptedMessages;
+
+// Keeps the shared state of one test apart from the next.
+class GridTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    G().LangStrings = TextTable();
+    G().Row_Clipboard.clear();
+    G().Double_Click_Auto_Size = false;
+    G().enable_jump_field_tables = false;
+  }
+  void TearDown() override {
+    G().Row_Clipboard.clear();
+    G().Double_Click_Auto_Size = false;
+    G().enable_jump_field_tables = false;
+  }
+
+  // N | Enable (check) | Name (edit) | Kind (drop-down) | Note (edit) | Secret (edit, hidden), 8 data rows.
+  std::unique_ptr<TGrid> MakeTable(bool hideSecret = true) {
+    auto t = std::make_unique<TGrid>(nullptr, "ASG");
+    t->SetColumns({{CellKind::Fixed, 30, "N"},
+                   {CellKind::Check, 50, "Enable", "Enable the row"},
+                   {CellKind::Edit, 80, "Name", "Type a name"},
+                   {CellKind::DropDown, 70, "Kind", "", {"None", "A", "B"}},
+                   {CellKind::Edit, 80, "Note"},
+                   {CellKind::Edit, 60, "Secret", "", {}, hideSecret}});
+    t->SetRowCount(9);
+    for (int r = 1; r < 9; ++r) t->SetCells(0, r, QString::number(r));
+    t->resize(420, 240);
+    return t;
+  }
+
+  static QStringList RowOf(const TGrid& t, int r) {
+    QStringList out;
+    for (int c = 0; c < t.ColCount(); ++c) out << t.Cells(c, r);
+    return out;
+  }
+  static void Fill(TGrid& t, int r, const QStringList& texts) {
+    for (int i = 0; i < texts.size(); ++i) t.SetCells(i + 1, r, texts[i]);
+  }
+};
+
+TEST_F(GridTest, DescribesItsColumnsAndHoldsTexts) {
+  auto t = MakeTable();
+  EXPECT_EQ(t->ColCount(), 6);
+  EXPECT_EQ(t->RowCount(), 9);
+  EXPECT_EQ(t->FixedCols(), 1);
+  EXPECT_EQ(t->VisibleColCount(), 5);
+  EXPECT_EQ(t->Cells(2, 0), "Name");
+  EXPECT_EQ(t->HeaderHint(2), "Type a name");
+  EXPECT_EQ(t->HeaderHint(0), "");
+  EXPECT_EQ(t->ComboItems(3), (QStringList{"None", "A", "B"}));
+  t->SetCells(5, 3, "hidden text");
+  EXPECT_EQ(t->Cells(5, 3), "hidden text");
+  t->SetRowCount(3);
+  EXPECT_EQ(t->RowCount(), 3);
+  EXPECT_EQ(t->Cells(0, 2), "2");
+  t->SetRowCount(0);  // the header row always stays
+  EXPECT_EQ(t->RowCount(), 1);
+  EXPECT_EQ(t->Row(), -1);
+}
+
+TEST_F(GridTest, CheckBoxCellsToggleBetweenYAndN) {
+  auto t = MakeTable();
+  t->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(t.get()));
+  QSignalSpy spy(t.get(), &TGrid::CheckBoxChange);
+  const QRect cell = t->visualRect(t->model()->index(1, 1));  // row 2, column 1
+  QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, cell.center());
+  EXPECT_EQ(t->Cells(1, 2), "Y");
+  QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, cell.center());
+  EXPECT_EQ(t->Cells(1, 2), "N");
+  ASSERT_EQ(spy.count(), 2);
+  EXPECT_EQ(spy[0][0].toInt(), 1);
+  EXPECT_EQ(spy[0][1].toInt(), 2);
+  EXPECT_TRUE(spy[0][2].toBool());
+  EXPECT_FALSE(spy[1][2].toBool());
+  // The check box shows no text of its own.
+  EXPECT_FALSE(t->model()->data(t->model()->index(1, 1), Qt::DisplayRole).isValid());
+}
+
+TEST_F(GridTest, DropDownEditorExistsOnlyWhileACellIsEdited) {
+  auto t = MakeTable();
+  t->SetRowCount(2001);
+  t->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(t.get()));
+  EXPECT_TRUE(t->findChildren<QComboBox*>().isEmpty());
+
+  t->SetCells(3, 5, "A");
+  t->SetCurrentCell(3, 5);
+  t->edit(t->currentIndex());
+  auto combos = t->findChildren<QComboBox*>();
+  ASSERT_EQ(combos.size(), 1);
+  QComboBox* combo = combos.front();
+  EXPECT_EQ(combo->count(), 3);
+  EXPECT_EQ(combo->currentText(), "A");
+  EXPECT_EQ(combo->model(), t->ComboModel(3));  // items are shared, not copied per editor
+  combo->setCurrentIndex(2);
+  emit combo->activated(2);
+  QApplication::processEvents();
+  EXPECT_EQ(t->Cells(3, 5), "B");
+  EXPECT_FALSE(t->IsEditing());
+
+  // A text that is none of the items survives an edit that picks nothing.
+  t->SetCells(3, 6, "5000");
+  t->SetCurrentCell(3, 6);
+  t->edit(t->currentIndex());
+  t->CommitEdit();
+  EXPECT_EQ(t->Cells(3, 6), "5000");
+  QApplication::processEvents();
+  QApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+  EXPECT_TRUE(t->findChildren<QComboBox*>().isEmpty());
+}
+
+TEST_F(GridTest, CopyAndPasteCarryHiddenColumns) {
+  auto t = MakeTable();
+  Fill(*t, 3, {"Y", "Pump", "A", "note", "secret-3"});
+  ASSERT_TRUE(Grid_Copy_Row(t.get(), 3));
+  EXPECT_EQ(G().Row_Clipboard, (std::vector<std::string>{"Y", "Pump", "A", "note", "secret-3"}));
+  ScriptedMessages boxes;  // an empty row takes the paste without a question
+  EXPECT_TRUE(Grid_Paste_Row(t.get(), 7, true));
+  EXPECT_EQ(RowOf(*t, 7), (QStringList{"7", "Y", "Pump", "A", "note", "secret-3"}));
+}
+
+TEST_F(GridTest, PasteAsksOnlyForRowsWithRealText) {
+  auto t = MakeTable();
+  Fill(*t, 1, {"Y", "Valve", "B", "", ""});
+  G().Row_Clipboard = {"N", "Pump", "A", "n", "s"};
+  const QString ask = TextTable::BuiltIn(1500).c_str();
+  struct Case {
+    const char* what;
+    QStringList before;
+    bool asks;
+    MsgAnswer answer;
+    bool written;
+  } cases[] = {
+      {"only the check box set", {"Y", "", "", "", ""}, false, MsgAnswer::Ok, true},
+      {"a blank in an edit cell", {"", " ", "", "", ""}, false, MsgAnswer::Ok, true},
+      {"text in a hidden column", {"", "", "", "", "x"}, true, MsgAnswer::Yes, true},
+      {"text in an edit column, No", {"", "Valve", "", "", ""}, true, MsgAnswer::No, false},
+      {"a drop-down choice, Yes", {"", "", "None", "", ""}, true, MsgAnswer::Yes, true},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    Fill(*t, 4, c.before);
+    ScriptedMessages boxes;
+    if (c.asks) boxes.Expect(MsgIcon::Question, ask, c.answer);
+    EXPECT_EQ(Grid_Paste_Row(t.get(), 4, true), c.written);
+    QStringList expected = QStringList{"4"} + (c.written ? QStringList{"N", "Pump", "A", "n", "s"} : c.before);
+    EXPECT_EQ(RowOf(*t, 4), expected);
+  }
+}
+
+TEST_F(GridTest, PasteRefusals) {
+  auto t = MakeTable();
+  Fill(*t, 2, {"", "keep", "", "", ""});
+  {
+    ScriptedMessages boxes;
+    boxes.Expect(MsgIcon::Error, TextTable::BuiltIn(1502).c_str());
+    G().Row_Clipboard = {"N", "Pump", "A", "n", "s"};
+    EXPECT_FALSE(Grid_Paste_Row(t.get(), 2, false));
+  }
+  {
+    ScriptedMessages boxes;
+    boxes.Expect(MsgIcon::Error, TextTable::BuiltIn(1501).c_str());
+    G().Row_Clipboard = {"from", "a", "narrower", "table"};
+    EXPECT_FALSE(Grid_Paste_Row(t.get(), 2, true));
+  }
+  EXPECT_EQ(RowOf(*t, 2), (QStringList{"2", "", "keep", "", "", ""}));
+}
+
+TEST_F(GridTest, InsertAtTheLastRowAndDeleteAtTheFirst) {
+  auto t = MakeTable();
+  for (int r = 1; r <= 3; ++r) Fill(*t, r, {"Y", "n" + QString::number(r), "A", "", "s" + QString::number(r)});
+  Fill(*t, 8, {"N", "last", "B", "", ""});
+
+  Grid_Insert_Row(8, t.get(), false);
+  EXPECT_EQ(RowOf(*t, 8), (QStringList{"8", "", "", "", "", ""}));
+  EXPECT_EQ(RowOf(*t, 3), (QStringList{"3", "Y", "n3", "A", "", "s3"}));
+
+  Grid_Delete_Row(1, t.get());
+  EXPECT_EQ(RowOf(*t, 1), (QStringList{"1", "Y", "n2", "A", "", "s2"}));
+  EXPECT_EQ(RowOf(*t, 2), (QStringList{"2", "Y", "n3", "A", "", "s3"}));
+  EXPECT_EQ(RowOf(*t, 3), (QStringList{"3", "", "", "", "", ""}));
+  EXPECT_EQ(RowOf(*t, 8), (QStringList{"8", "", "", "", "", ""}));
+
+  Grid_Insert_Row(1, t.get(), true);  // the marking variant puts "Y" into column 1
+  EXPECT_EQ(RowOf(*t, 1), (QStringList{"1", "Y", "", "", "", ""}));
+  EXPECT_EQ(RowOf(*t, 2), (QStringList{"2", "Y", "n2", "A", "", "s2"}));
+}
+
+TEST_F(GridTest, EnterJumpsThroughVisibleCellsOnlyWithTheOption) {
+  auto t = MakeTable();
+  WireSharedTableEvents(t.get());
+  t->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(t.get()));
+
+  G().enable_jump_field_tables = true;
+  t->SetCurrentCell(2, 8);
+  QTest::keyClick(t.get(), Qt::Key_Return);
+  EXPECT_EQ(t->Col(), 3);
+  EXPECT_EQ(t->Row(), 8);
+  t->SetCurrentCell(4, 8);  // last visible column of the last row; column 5 is hidden
+  QTest::keyClick(t.get(), Qt::Key_Return);
+  EXPECT_EQ(t->Col(), 1);
+  EXPECT_EQ(t->Row(), 1);
+  t->SetCurrentCell(4, 3);
+  QTest::keyClick(t.get(), Qt::Key_Enter);
+  EXPECT_EQ(t->Col(), 1);
+  EXPECT_EQ(t->Row(), 4);
+
+  // Typed text is kept and the Enter key never reaches the editor.
+  t->SetCurrentCell(2, 5);
+  t->edit(t->currentIndex());
+  auto* line = qobject_cast<QLineEdit*>(t->ActiveEditor());
+  ASSERT_NE(line, nullptr);
+  line->setText("typed");
+  QSignalSpy returns(line, &QLineEdit::returnPressed);
+  QTest::keyClick(line, Qt::Key_Return);
+  EXPECT_EQ(returns.count(), 0);
+  EXPECT_EQ(t->Cells(2, 5), "typed");
+  EXPECT_EQ(t->Col(), 3);
+  EXPECT_EQ(t->Row(), 5);
+
+  // Option off: Enter is the table's own and the cursor stays.
+  G().enable_jump_field_tables = false;
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  EXPECT_FALSE(Grid_Key_Press(t.get(), &enter));
+  QTest::keyClick(t.get(), Qt::Key_Return);
+  EXPECT_EQ(t->Col(), 3);
+  EXPECT_EQ(t->Row(), 5);
+}
+
+TEST_F(GridTest, EnterWithTheOptionIsConsumedEvenOutsideDataCells) {
+  auto t = MakeTable();
+  G().enable_jump_field_tables = true;
+  t->SetCurrentCell(0, 2);
+  QKeyEvent enter(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+  EXPECT_TRUE(Grid_Key_Press(t.get(), &enter));
+  EXPECT_EQ(t->Col(), 0);
+  QKeyEvent letter(QEvent::KeyPress, Qt::Key_A, Qt::NoModifier, "a");
+  EXPECT_FALSE(Grid_Key_Press(t.get(), &letter));
+}
+
+TEST_F(GridTest, DoubleClickFitsAColumnOnlyOnTheHeaderAndWithTheOption) {
+  auto t = MakeTable();
+  WireSharedTableEvents(t.get());
+  t->show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(t.get()));
+  const QString wide = "A rather long name that does not fit";
+  t->SetCells(2, 6, wide);
+  const int before = t->ColWidth(2);
+
+  auto dblClickHeader = [&] {
+    QHeaderView* h = t->horizontalHeader();
+    const QPoint p(h->sectionViewportPosition(2) + h->sectionSize(2) / 2, h->height() / 2);
+    QTest::mouseDClick(h->viewport(), Qt::LeftButton, {}, p);
+  };
+  dblClickHeader();  // option off
+  EXPECT_EQ(t->ColWidth(2), before);
+
+  G().Double_Click_Auto_Size = true;
+  const QRect cell = t->visualRect(t->model()->index(5, 2));
+  QTest::mouseDClick(t->viewport(), Qt::LeftButton, {}, cell.center());
+  t->CommitEdit();
+  EXPECT_EQ(t->ColWidth(2), before);
+
+  dblClickHeader();
+  const int fitted = t->ColWidth(2);
+  EXPECT_GT(fitted, QFontMetrics(t->font()).horizontalAdvance(wide));
+  EXPECT_LT(fitted, QFontMetrics(t->font()).horizontalAdvance(wide) + 12);
+}
+
+}  // namespace
+}  // namespace swt::app

@@ -1,0 +1,320 @@
+#include <gtest/gtest.h>
+#include <unistd.h>
+
+#include <filesystem>
+#include <fstream>
+#include <sstream>
+
+#include "devicenet/DNetNet.h"
+#include "devicenet/DefOffset.h"
+#include "util/Files.h"
+
+namespace swt::devicenet {
+namespace {
+
+namespace fs = std::filesystem;
+
+class DeviceNetFiles : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    dir_ = fs::temp_directory_path() / ("swt-dnet-" + std::to_string(::getpid()) + "-" +
+                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  void Write(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
+  std::string Read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  fs::path Net() const { return dir_ / "DNETM_Net.xml"; }
+  fs::path DefOff() const { return dir_ / "DNETM_DefOff.xml"; }
+
+  fs::path dir_;
+};
+
+// ---- DNETM_Net.xml -----------------------------------------------------------------------------
+
+TEST_F(DeviceNetFiles, SlaveListFileRoundTripsAndHasTheVersionCommentAfterTheRoot) {
+  const std::vector<DNetRow> slaves = {{"5", "3", "0", "Pump & <valve>"}, {"0x3F", "1", "65535", ""}};
+  ASSERT_TRUE(WriteDNetNet(Net(), slaves).ok());
+  EXPECT_EQ(Read(Net()),
+            "<DNET_Net><row ID=\"5\" NB_IN=\"3\" NB_OUT=\"0\" Mnemonic=\"Pump &amp; &lt;valve>\"/>"
+            "<row ID=\"0x3F\" NB_IN=\"1\" NB_OUT=\"65535\" Mnemonic=\"\"/></DNET_Net><!--SW_VERSION = 1.000-->");
+  const DNetNetFile back = ReadDNetNet(Net());
+  EXPECT_EQ(back.rows, slaves);
+  EXPECT_TRUE(back.problems.empty());
+  EXPECT_FALSE(back.keepBeforeSave);
+
+  ASSERT_TRUE(WriteDNetNet(Net(), {}).ok());
+  EXPECT_EQ(Read(Net()), "<DNET_Net/><!--SW_VERSION = 1.000-->");
+}
+
+TEST_F(DeviceNetFiles, ReaderTakesChildrenByPositionAndMissingAttributesAsEmpty) {
+  const DNetNetFile f = ParseDNetNet(
+      "<AnyRoot><slave ID=\"1\" NB_IN=\"2\"/><!-- note --><row Mnemonic=\"m\" NB_OUT=\"4\" ID=\"7\"/></AnyRoot>", "f");
+  ASSERT_EQ(f.rows.size(), 2u);
+  EXPECT_EQ(f.rows[0], (DNetRow{"1", "2", "", ""}));
+  EXPECT_EQ(f.rows[1], (DNetRow{"7", "", "4", "m"}));
+  EXPECT_TRUE(f.problems.empty());
+  EXPECT_TRUE(ReadDNetNet(dir_ / "missing.xml").rows.empty());
+  EXPECT_TRUE(ReadDNetNet(dir_ / "missing.xml").problems.empty());
+}
+
+TEST_F(DeviceNetFiles, FilesTheDialogsNeverWriteAreReported) {
+  {
+    Write(Net(), "<DNET_Net><row ID=\"1\"");
+    const DNetNetFile f = ReadDNetNet(Net());
+    EXPECT_TRUE(f.rows.empty());
+    ASSERT_EQ(f.problems.size(), 1u);
+    EXPECT_NE(f.problems[0].find(PathText(Net())), std::string::npos) << f.problems[0];
+    EXPECT_NE(f.problems[0].find("not well-formed"), std::string::npos) << f.problems[0];
+    EXPECT_TRUE(f.keepBeforeSave);
+  }
+  {
+    std::string xml = "<DNET_Net>";
+    for (int i = 0; i < 66; ++i) xml += "<row ID=\"" + std::to_string(i % 64) + "\" NB_IN=\"1\" NB_OUT=\"1\"/>";
+    Write(Net(), xml + "</DNET_Net>");
+    const DNetNetFile f = ReadDNetNet(Net());
+    EXPECT_EQ(f.rows.size(), 66u);
+    const auto problem = TooManyRowsProblem(f, Net());
+    ASSERT_TRUE(problem.has_value());
+    EXPECT_NE(problem->find("holds 66 slave rows"), std::string::npos) << *problem;
+    EXPECT_NE(problem->find("rows 65 to 66"), std::string::npos) << *problem;
+  }
+  {
+    // Written by another tool: the root comes after a comment, and rows carry attributes the list drops.
+    const DNetNetFile f =
+        ParseDNetNet("<!-- made elsewhere --><DNET_Net><row ID=\"1\" NB_IN=\"1\" NB_OUT=\"1\" Reset_DeviceNet=\"Y\"/>"
+                     "</DNET_Net>",
+                     "x.xml");
+    ASSERT_EQ(f.rows.size(), 1u);
+    ASSERT_EQ(f.problems.size(), 1u);
+    EXPECT_NE(f.problems[0].find("does not begin with its document element <DNET_Net>"), std::string::npos);
+    EXPECT_TRUE(f.keepBeforeSave);
+    EXPECT_TRUE(ParseDNetNet("<DNET_Net><row ID=\"1\" Reset_PROFINET=\"Y\"/></DNET_Net>", "y").keepBeforeSave);
+  }
+  EXPECT_FALSE(TooManyRowsProblem(ParseDNetNet("<DNET_Net><row/></DNET_Net>", "z"), Net()).has_value());
+}
+
+TEST(DeviceNetSlaveList, EndsBeforeTheFirstEmptyId) {
+  const std::vector<DNetRow> table = {{"1", "1", "1", "a"}, {"2", "", "", ""}, {"3", "1", "1", ""},
+                                      {"", "9", "9", "lost"}, {"5", "1", "1", "after the gap"}};
+  const auto list = SlaveList(table);
+  ASSERT_EQ(list.size(), 3u);
+  EXPECT_EQ(list[2].ID, "3");
+  EXPECT_TRUE(SlaveList({{"", "1", "1", "x"}, {"1", "1", "1", ""}}).empty());
+}
+
+TEST(DeviceNetSlaveList, CheckNamesTheFirstBadRowAndValue) {
+  const TextTable texts;
+  auto row = [](std::string id, std::string in = "1", std::string out = "1") { return DNetRow{id, in, out, ""}; };
+  struct Case {
+    std::vector<DNetRow> rows;
+    std::optional<std::string> message;
+  } cases[] = {
+      {{row("63"), row("0", "0", "65535")}, std::nullopt},
+      {{row("64")}, "Error in row 1!! ID must be 0 or 63"},
+      {{row("-1")}, "Error in row 1!! ID must be 0 or 63"},
+      {{row("abc")}, "Error in row 1!! ID must be 0 or 63"},
+      {{row(" 7")}, std::nullopt},  // leading blanks belong to the integer text rule
+      {{row("7 ")}, "Error in row 1!! ID must be 0 or 63"},
+      {{row("0x3F")}, std::nullopt},
+      {{row("1"), row("2", "")}, "Error in row 2!! Number Byte IN must be 0 or 65535"},
+      {{row("1"), row("2", "65536")}, "Error in row 2!! Number Byte IN must be 0 or 65535"},
+      {{row("1", "5", "-1")}, "Error in row 1!! Number Byte OUT must be 0 or 65535"},
+      {{row("1", "x", "-1")}, "Error in row 1!! Number Byte IN must be 0 or 65535"},  // first failure only
+      {{row("1"), row(""), row("99")}, std::nullopt},                                 // after the list: not looked at
+      {{row("5"), row("5")}, std::nullopt},                                           // repeated IDs pass
+  };
+  for (const auto& c : cases) {
+    const auto f = controllo_dati(c.rows, texts);
+    ASSERT_EQ(f.has_value(), c.message.has_value()) << (f ? f->message : "passes");
+    if (f) {
+      EXPECT_EQ(f->message, *c.message);
+    }
+  }
+  // The last of the 64 rows is checked like every other.
+  std::vector<DNetRow> full(64, row("1"));
+  full[63] = row("70");
+  const auto f = controllo_dati(full, texts);
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->message, "Error in row 64!! ID must be 0 or 63");
+  EXPECT_EQ(f->text, 2924);
+}
+
+// ---- DNETM_DefOff.xml --------------------------------------------------------------------------
+
+TEST_F(DeviceNetFiles, OffsetFileRoundTripsEverySlaveAndByte) {
+  ASSERT_TRUE(WriteDNetNet(Net(), {{"5", "3", "0", "a"}, {"9", "0", "2", "b"}, {"11", "0", "0", ""}}).ok());
+  SlaveLoad load = LoadSlaves(Net(), DefOff());
+  ASSERT_EQ(load.slaves.size(), 3u);
+  EXPECT_TRUE(load.problems.empty());
+  EXPECT_EQ(load.slaves[0].SL_ByteIN, (std::vector<std::string>{"None", "None", "None"}));
+  EXPECT_TRUE(load.slaves[0].SL_ByteOUT.empty());
+  load.slaves[0].SL_ByteIN = {"0", "None", "1439"};
+  load.slaves[0].SL_ByteIN_M = {"first", "", "\"quoted\""};
+  load.slaves[1].SL_ByteOUT = {"10", "None"};
+  load.slaves[1].SL_ByteOUT_M = {"", "x"};
+  ASSERT_TRUE(WriteDefOff(DefOff(), load.slaves).ok());
+  EXPECT_EQ(Read(DefOff()),
+            "<Define_Offset><Nodo_DNET><ByteIN><row Offset=\"0\" Mnemonic=\"first\"/><row Offset=\"None\" Mnemonic=\"\"/>"
+            "<row Offset=\"1439\" Mnemonic=\"&quot;quoted&quot;\"/></ByteIN><ByteOUT/></Nodo_DNET>"
+            "<Nodo_DNET><ByteIN/><ByteOUT><row Offset=\"10\" Mnemonic=\"\"/><row Offset=\"None\" Mnemonic=\"x\"/>"
+            "</ByteOUT></Nodo_DNET><Nodo_DNET><ByteIN/><ByteOUT/></Nodo_DNET></Define_Offset>"
+            "<!--SW_VERSION = 1.000-->");
+  const SlaveLoad back = LoadSlaves(Net(), DefOff());
+  ASSERT_EQ(back.slaves.size(), 3u);
+  for (size_t i = 0; i < 3; ++i) {
+    EXPECT_EQ(back.slaves[i].SL_ByteIN, load.slaves[i].SL_ByteIN);
+    EXPECT_EQ(back.slaves[i].SL_ByteIN_M, load.slaves[i].SL_ByteIN_M);
+    EXPECT_EQ(back.slaves[i].SL_ByteOUT, load.slaves[i].SL_ByteOUT);
+    EXPECT_EQ(back.slaves[i].SL_ByteOUT_M, load.slaves[i].SL_ByteOUT_M);
+  }
+  EXPECT_EQ(back.slaves[1].ID, 9);
+  EXPECT_TRUE(back.problems.empty());
+}
+
+TEST_F(DeviceNetFiles, ByteCountsThatGrowShowNoneAndCountsThatShrinkDropTheSurplusOnSave) {
+  ASSERT_TRUE(WriteDNetNet(Net(), {{"5", "2", "3", ""}}).ok());
+  Write(DefOff(),
+        "<Define_Offset><Nodo_DNET><ByteIN><row Offset=\"4\" Mnemonic=\"a\"/><row Offset=\"5\" Mnemonic=\"b\"/></ByteIN>"
+        "<ByteOUT><row Offset=\"7\" Mnemonic=\"c\"/><row Offset=\"8\" Mnemonic=\"d\"/><row Offset=\"9\" Mnemonic=\"e\"/>"
+        "</ByteOUT></Nodo_DNET><Nodo_DNET><ByteIN><row Offset=\"1\"/></ByteIN><ByteOUT/></Nodo_DNET></Define_Offset>");
+
+  ASSERT_TRUE(WriteDNetNet(Net(), {{"5", "4", "1", ""}}).ok());
+  SlaveLoad load = LoadSlaves(Net(), DefOff());
+  ASSERT_EQ(load.slaves.size(), 1u);  // the second Nodo_DNET has no slave
+  EXPECT_TRUE(load.problems.empty());
+  EXPECT_EQ(load.slaves[0].SL_ByteIN, (std::vector<std::string>{"4", "5", "None", "None"}));
+  EXPECT_EQ(load.slaves[0].SL_ByteIN_M, (std::vector<std::string>{"a", "b", "", ""}));
+  EXPECT_EQ(load.slaves[0].SL_ByteOUT, (std::vector<std::string>{"7"}));
+
+  ASSERT_TRUE(WriteDefOff(DefOff(), load.slaves).ok());
+  EXPECT_EQ(Read(DefOff()),
+            "<Define_Offset><Nodo_DNET><ByteIN><row Offset=\"4\" Mnemonic=\"a\"/><row Offset=\"5\" Mnemonic=\"b\"/>"
+            "<row Offset=\"None\" Mnemonic=\"\"/><row Offset=\"None\" Mnemonic=\"\"/></ByteIN>"
+            "<ByteOUT><row Offset=\"7\" Mnemonic=\"c\"/></ByteOUT></Nodo_DNET></Define_Offset><!--SW_VERSION = 1.000-->");
+}
+
+TEST_F(DeviceNetFiles, WithoutFilesThereAreNoSlavesAndTheSaveIsAnEmptyDefinition) {
+  const SlaveLoad load = LoadSlaves(Net(), DefOff());
+  EXPECT_TRUE(load.slaves.empty());
+  EXPECT_TRUE(load.problems.empty());
+  EXPECT_EQ(DefOffXml(load.slaves), "<Define_Offset/><!--SW_VERSION = 1.000-->");
+}
+
+TEST_F(DeviceNetFiles, ValuesTheDropDownCannotShowAreReportedWithFileSlaveAndByte) {
+  ASSERT_TRUE(WriteDNetNet(Net(), {{"5", "3", "2", ""}, {"abc", "1x", "2", ""}, {"9", "1", "70000", ""}}).ok());
+  Write(DefOff(),
+        "<Define_Offset><Nodo_DNET><ByteIN><row Offset=\"1440\" Mnemonic=\"m\"/><row Offset=\"0x10\"/>"
+        "<row Offset=\"-3\"/></ByteIN></Nodo_DNET>"
+        "<Nodo_DNET><ByteIN/><ByteOUT><row Offset=\"none\"/><row Offset=\"12\"/></ByteOUT></Nodo_DNET></Define_Offset>");
+  const SlaveLoad load = LoadSlaves(Net(), DefOff());
+  ASSERT_EQ(load.slaves.size(), 3u);
+  EXPECT_EQ(load.slaves[0].SL_ByteIN, (std::vector<std::string>{"None", "16", "None"}));
+  EXPECT_EQ(load.slaves[0].SL_ByteIN_M, (std::vector<std::string>{"m", "", ""}));
+  EXPECT_EQ(load.slaves[1].ID, -1);
+  EXPECT_EQ(load.slaves[1].ByteIN, 0);
+  EXPECT_EQ(load.slaves[1].SL_ByteOUT, (std::vector<std::string>{"None", "12"}));
+  EXPECT_EQ(load.slaves[2].ByteOUT, 0);
+
+  const std::string net = PathText(Net()), def = PathText(DefOff());
+  const std::vector<std::string> expected = {
+      "The file " + net + ", slave row 2: the ID \"abc\" is no number.",
+      "The file " + net + ", slave row 2: NB_IN \"1x\" is no number of bytes from 0 to 65535; the slave is shown "
+                          "without input bytes.",
+      "The file " + net + ", slave row 3: NB_OUT \"70000\" is no number of bytes from 0 to 65535; the slave is shown "
+                          "without output bytes.",
+      "The file " + def + ", slave 1 (ID 5), input byte 0: the offset \"1440\" is neither \"None\" nor 0 to 1439; the "
+                          "byte is shown as \"None\".",
+      "The file " + def + ", slave 1 (ID 5), input byte 2: the offset \"-3\" is neither \"None\" nor 0 to 1439; the "
+                          "byte is shown as \"None\".",
+      "The file " + def + ", slave 1 (ID 5): there is no ByteOUT element; its output bytes are shown as \"None\".",
+      "The file " + def + ", slave 2 (ID -1), output byte 0: the offset \"none\" is neither \"None\" nor 0 to 1439; "
+                          "the byte is shown as \"None\".",
+  };
+  EXPECT_EQ(load.problems, expected);
+}
+
+TEST_F(DeviceNetFiles, ManyBadOffsetsAreSummed) {
+  ASSERT_TRUE(WriteDNetNet(Net(), {{"5", "20", "0", ""}}).ok());
+  std::string xml = "<Define_Offset><Nodo_DNET><ByteIN>";
+  for (int i = 0; i < 20; ++i) xml += "<row Offset=\"9999\"/>";
+  Write(DefOff(), xml + "</ByteIN><ByteOUT/></Nodo_DNET></Define_Offset>");
+  const SlaveLoad load = LoadSlaves(Net(), DefOff());
+  ASSERT_EQ(load.problems.size(), 9u);
+  EXPECT_NE(load.problems.back().find("holds 12 more offsets outside 0 to 1439"), std::string::npos);
+}
+
+TEST_F(DeviceNetFiles, UnreadableOffsetFileLeavesEveryByteAtNone) {
+  ASSERT_TRUE(WriteDNetNet(Net(), {{"5", "2", "1", ""}}).ok());
+  Write(DefOff(), "<Define_Offset><Nodo_DNET>");
+  const SlaveLoad load = LoadSlaves(Net(), DefOff());
+  ASSERT_EQ(load.slaves.size(), 1u);
+  EXPECT_EQ(load.slaves[0].SL_ByteIN, (std::vector<std::string>{"None", "None"}));
+  ASSERT_EQ(load.problems.size(), 1u);
+  EXPECT_NE(load.problems[0].find(PathText(DefOff())), std::string::npos);
+  EXPECT_NE(load.problems[0].find("not well-formed"), std::string::npos);
+}
+
+TEST(DeviceNetOffsets, OfferNoneAndEveryPlaceOfTheArray) {
+  const auto items = OffsetItems();
+  ASSERT_EQ(items.size(), 1441u);
+  EXPECT_EQ(items.front(), "None");
+  EXPECT_EQ(items[1], "0");
+  EXPECT_EQ(items.back(), "1439");
+}
+
+TEST(DeviceNetOffsets, OnlyOutputBytesMustHaveTheirOwnOffset) {
+  const TextTable texts;
+  auto slave = [](int id, std::vector<std::string> in, std::vector<std::string> out) {
+    TSlave_DN s;
+    s.ID = id;
+    s.ByteIN = static_cast<int>(in.size());
+    s.ByteOUT = static_cast<int>(out.size());
+    s.SL_ByteIN = in;
+    s.SL_ByteOUT = out;
+    s.SL_ByteIN_M.resize(in.size());
+    s.SL_ByteOUT_M.resize(out.size());
+    return s;
+  };
+  const std::string clash =
+      "Error in ByteOUT! The same byte of EtherCAT is used in two bytes DeviceNet.\n\r( First ID = 5 Byte = 2, "
+      "Second ID = 9 Byte = 0)";
+  struct Case {
+    const char* what;
+    std::vector<TSlave_DN> slaves;
+    std::optional<std::string> message;
+  } cases[] = {
+      {"outputs of two slaves on one offset", {slave(5, {}, {"None", "1", "10"}), slave(9, {}, {"10"})}, clash},
+      {"inputs share", {slave(5, {"10", "10"}, {}), slave(9, {"10"}, {})}, std::nullopt},
+      {"inputs and outputs share", {slave(5, {"10"}, {"10"}), slave(9, {"10"}, {"11"})}, std::nullopt},
+      {"two outputs of one slave",
+       {slave(7, {}, {"3", "4", "3"})},
+       "Error in ByteOUT! The same byte of EtherCAT is used in two bytes DeviceNet.\n\r( First ID = 7 Byte = 0, "
+       "Second ID = 7 Byte = 2)"},
+      {"None and other texts are no place", {slave(5, {}, {"None", "", "x", "None"})}, std::nullopt},
+      {"first and last offsets", {slave(5, {}, {"0", "1439"}), slave(6, {}, {"1"})}, std::nullopt},
+      {"no slaves", {}, std::nullopt},
+  };
+  for (const auto& c : cases) {
+    const auto f = Check_Data(c.slaves, texts);
+    ASSERT_EQ(f.has_value(), c.message.has_value()) << c.what << ": " << (f ? f->message : "passes");
+    if (f) {
+      EXPECT_EQ(f->message, *c.message) << c.what;
+      EXPECT_EQ(f->text, 3021);
+    }
+  }
+  // An offset beyond the array (never offered by the dialog) is refused, not written past the end.
+  const auto beyond = Check_Data({slave(5, {}, {"1440"})}, texts);
+  ASSERT_TRUE(beyond);
+  EXPECT_NE(beyond->message.find("outside 0 to 1439"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace swt::devicenet
