@@ -9,7 +9,7 @@
 #include <QStyle>
 #include <QWheelEvent>
 
-#include "PlcDownload.h"
+#include "UDownloadProgress.h"
 #include "Seams.h"
 #include "Shell.h"
 #include "util/Files.h"

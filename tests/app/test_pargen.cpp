@@ -437,3 +437,18 @@ TEST_F(ParGenDialog, MainWindowStepOpensItModally) {
 
 }  // namespace
 }  // namespace swt::testing
+
+namespace swt::testing {
+namespace {
+
+TEST_F(ParGenDialog, PlcLinkStartsTheSoftwareDownload) {
+  TFParGen d;
+  Show(d);
+  ScriptedMessages boxes;
+  boxes.Expect(MsgIcon::Question, "Do you really want to download the PLC Software?", MsgAnswer::No);
+  QTest::mouseClick(d.L_PLC_Diownload, Qt::LeftButton);
+  EXPECT_EQ(boxes.shown(), 1);
+}
+
+}  // namespace
+}  // namespace swt::testing
