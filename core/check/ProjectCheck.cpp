@@ -1,5 +1,9 @@
 #include "check/ProjectCheck.h"
 
+#include <system_error>
+
+#include "devicenet/DNetNet.h"
+#include "devicenet/DefOffset.h"
 #include "lang/TextTable.h"
 #include "pargen/ParGen.h"
 #include "project/Project.h"
@@ -10,11 +14,25 @@ namespace {
 
 using FileCheck = FileCheckOutcome (*)(const std::filesystem::path& projectDir, const TextTable& texts);
 
-// One entry per configuration file with a dialog check, in the order of the steps. The DeviceNet
-// slave list and offsets (and later the EtherCAT master) join here with their own check.
+// One entry per configuration file with a dialog check, in the order of the steps.
 const FileCheck kFileChecks[] = {
     &CheckParGenFile,
+    &CheckDNetNetFile,
+    &CheckDefOffsetFile,
 };
+
+FileCheckOutcome Outcome(const std::filesystem::path& file) {
+  FileCheckOutcome out;
+  out.file = file.filename().string();
+  std::error_code ec;
+  out.missing = !std::filesystem::exists(file, ec);
+  return out;
+}
+
+void Fail(FileCheckOutcome& out, std::string message) {
+  out.ok = false;
+  out.message = std::move(message);
+}
 
 }  // namespace
 
@@ -33,6 +51,36 @@ FileCheckOutcome CheckParGenFile(const std::filesystem::path& projectDir, const 
     out.ok = false;
     out.message = failure->message;
   }
+  return out;
+}
+
+FileCheckOutcome CheckDNetNetFile(const std::filesystem::path& projectDir, const TextTable& texts) {
+  const std::filesystem::path file = Set_Files(projectDir).DNETM_Net_File;
+  FileCheckOutcome out = Outcome(file);
+  const devicenet::DNetNetFile net = devicenet::ReadDNetNet(file);
+  if (!net.problems.empty()) {
+    Fail(out, net.problems.front());
+    return out;
+  }
+  if (const auto tooMany = devicenet::TooManyRowsProblem(net, file)) {
+    Fail(out, *tooMany);
+    return out;
+  }
+  std::vector<devicenet::DNetRow> table = net.rows;
+  table.resize(devicenet::kDNetTableRows);
+  if (const auto failure = devicenet::controllo_dati(table, texts)) Fail(out, failure->message);
+  return out;
+}
+
+FileCheckOutcome CheckDefOffsetFile(const std::filesystem::path& projectDir, const TextTable& texts) {
+  const ProjectFiles files = Set_Files(projectDir);
+  FileCheckOutcome out = Outcome(files.DNETM_DefOff_File);
+  const devicenet::SlaveLoad load = devicenet::LoadSlaves(files.DNETM_Net_File, files.DNETM_DefOff_File);
+  if (!load.problems.empty()) {
+    Fail(out, load.problems.front());
+    return out;
+  }
+  if (const auto failure = devicenet::Check_Data(load.slaves, texts)) Fail(out, failure->message);
   return out;
 }
 

@@ -21,6 +21,13 @@ struct FileCheckOutcome {
 // a failure with its reason (the dialog would show the defaults instead).
 FileCheckOutcome CheckParGenFile(const std::filesystem::path& projectDir, const TextTable& texts);
 
+// Checks the DeviceNet slave list as its dialog does on OK (at most 64 rows, up to the first
+// empty ID). What the dialog would report on loading is a failure too.
+FileCheckOutcome CheckDNetNetFile(const std::filesystem::path& projectDir, const TextTable& texts);
+
+// Checks the DeviceNet byte places as their dialog does on OK (no two output bytes on one offset).
+FileCheckOutcome CheckDefOffsetFile(const std::filesystem::path& projectDir, const TextTable& texts);
+
 // Every file check, in the order of the configuration steps.
 std::vector<FileCheckOutcome> CheckProject(const std::filesystem::path& projectDir, const TextTable& texts);
 

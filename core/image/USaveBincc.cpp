@@ -184,6 +184,22 @@ Status ImageBuilder::Read_ParGen() {
   return Status::Ok();
 }
 
+namespace {
+
+// The DeviceNet files are taken from their first node on. A file whose first node is not its
+// document element (a hand edit) is refused rather than compiled as a network without slaves;
+// its dialog reports the same file and rewrites it.
+Result<pugi::xml_node> DocumentRoot(const pugi::xml_document& doc, const fs::path& file) {
+  const pugi::xml_node root = FirstNode(doc);
+  if (root.type() != pugi::node_element) {
+    return Error{"The file " + PathText(file) + " does not begin with its document element; open and confirm "
+                 "its dialog to rewrite it."};
+  }
+  return root;
+}
+
+}  // namespace
+
 Status ImageBuilder::Read_DNet() {
   size_t n = 0, k = 0, m = 0;
   std::error_code ec;
@@ -191,8 +207,10 @@ Status ImageBuilder::Read_DNet() {
     const fs::path& file = files_.DNETM_Net_File;
     auto doc = LoadXmlFile(file);
     if (!doc) return Status::Fail(doc.message());
+    const auto root = DocumentRoot(**doc, file);
+    if (!root) return root.status();
     // Rows are the root's elements by position, whatever their names (comments are no rows).
-    const std::vector<pugi::xml_node> rows = ElementChildren(FirstNode(**doc));
+    const std::vector<pugi::xml_node> rows = ElementChildren(*root);
     if (rows.size() > bank2::kDNetSlaves) {
       return Status::Fail("The file " + PathText(file) + " holds " + std::to_string(rows.size()) +
                           " DeviceNet slaves; the converter takes at most " + std::to_string(bank2::kDNetSlaves) + ".");
@@ -225,7 +243,9 @@ Status ImageBuilder::Read_DNet() {
       const fs::path& offFile = files_.DNETM_DefOff_File;
       auto offDoc = LoadXmlFile(offFile);
       if (!offDoc) return Status::Fail(offDoc.message());
-      const std::vector<pugi::xml_node> nodes = ElementChildren(FirstNode(**offDoc));
+      const auto offRoot = DocumentRoot(**offDoc, offFile);
+      if (!offRoot) return offRoot.status();
+      const std::vector<pugi::xml_node> nodes = ElementChildren(*offRoot);
       // Slaves beyond the slave list have no entry and are ignored, like bytes beyond a count.
       for (size_t i = 0; i < nodes.size() && i < n; ++i) {
         const TDNet_Slave_Conf& s = dnetSlaves_[i];

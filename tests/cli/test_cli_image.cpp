@@ -120,17 +120,19 @@ TEST_F(CliProject, DumpBankListsTheFieldsAndTheDeviceNetTables) {
 }
 
 TEST_F(CliProject, CheckPrintsTheDialogsFirstFailure) {
+  const std::string kNoDeviceNet =
+      "DNETM_Net.xml: OK (no file: the defaults)\nDNETM_DefOff.xml: OK (no file: the defaults)\n";
   const struct {
     const char* parGen;  // nullptr: no file
     int status;
     std::string out;
   } cases[] = {
-      {nullptr, 0, "ParGen.xml: OK (no file: the defaults)\n"},
-      {"<Par_Gen><DNETM_ID_DEV>0x3F</DNETM_ID_DEV></Par_Gen>", 0, "ParGen.xml: OK\n"},
+      {nullptr, 0, "ParGen.xml: OK (no file: the defaults)\n" + kNoDeviceNet},
+      {"<Par_Gen><DNETM_ID_DEV>0x3F</DNETM_ID_DEV></Par_Gen>", 0, "ParGen.xml: OK\n" + kNoDeviceNet},
       {"<Par_Gen><Ethernet_EN_GAT>1</Ethernet_EN_GAT><Ethernet_GAT2>256</Ethernet_GAT2></Par_Gen>", 1,
-       "ParGen.xml: Error Ethernet!! GATEWAY IP 2 must be between 0 and 255\n"},
+       "ParGen.xml: Error Ethernet!! GATEWAY IP 2 must be between 0 and 255\n" + kNoDeviceNet},
       {"<Par_Gen><DNETM_ID_DEV>abc</DNETM_ID_DEV><Ethernet_IP1>x</Ethernet_IP1></Par_Gen>", 1,
-       "ParGen.xml: Error DeviceNet Master!! ID Device must be between 0 and 63\n"},
+       "ParGen.xml: Error DeviceNet Master!! ID Device must be between 0 and 63\n" + kNoDeviceNet},
   };
   for (const auto& c : cases) {
     fs::remove(dir / "ParGen.xml");
@@ -145,6 +147,18 @@ TEST_F(CliProject, CheckPrintsTheDialogsFirstFailure) {
   EXPECT_TRUE(Has(damaged.out, "ParGen.xml: The file " + (dir / "ParGen.xml").string() + " is not well-formed XML"))
       << damaged.out;
   EXPECT_NE(RunCli({"check", (dir / "nothing").string()}).status, 0);
+
+  // The DeviceNet files are checked as their dialogs check them.
+  fs::remove(dir / "ParGen.xml");
+  Write("DNETM_Net.xml", "<DNET_Net><row ID=\"7\" NB_IN=\"\" NB_OUT=\"1\"/></DNET_Net>");
+  const auto dnet = RunCli({"check", dir.string()});
+  EXPECT_EQ(dnet.status, 1);
+  EXPECT_TRUE(Has(dnet.out, "ParGen.xml: OK (no file: the defaults)\n"
+                            "DNETM_Net.xml: Error in row 1!! Number Byte IN must be 0 or 65535\n"))
+      << dnet.out;
+  // The offset dialog cannot show that slave's bytes either, and says so.
+  EXPECT_TRUE(Has(dnet.out, "DNETM_DefOff.xml: The file " + (dir / "DNETM_Net.xml").string() + ", slave row 1: NB_IN"))
+      << dnet.out;
 }
 
 }  // namespace

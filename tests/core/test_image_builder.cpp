@@ -417,6 +417,10 @@ TEST(ImageBuilder, RefusesWhatItCannotCompileAndWritesNothing) {
        {{"DNETM_Net.xml", "<DNET_Net><row ID=\"1\" NB_IN=\"65536\" NB_OUT=\"1\"/></DNET_Net>"}}, "DNETM_Net.xml",
        "NB_IN \"65536\", which is not a number from 0 to 65535"},
       {"65 slaves", {{"DNETM_Net.xml", rows65}}, "DNETM_Net.xml", "holds 65 DeviceNet slaves"},
+      {"comment before the slave list", {{"DNETM_Net.xml", "<!--note-->" + slave}}, "DNETM_Net.xml",
+       "does not begin with its document element"},
+      {"comment before the offsets", {{"DNETM_Net.xml", slave}, {"DNETM_DefOff.xml", "<!--x--><Define_Offset/>"}},
+       "DNETM_DefOff.xml", "does not begin with its document element"},
       {"slave without ByteIN",
        {{"DNETM_Net.xml", slave}, {"DNETM_DefOff.xml", "<Define_Offset><Nodo_DNET><ByteOUT/></Nodo_DNET></Define_Offset>"}},
        "DNETM_DefOff.xml", "Nodo_DNET 1 has no element ByteIN"},
@@ -510,7 +514,7 @@ TEST(ProjectCheck, ChecksTheCommunicationParametersAsTheDialogDoes) {
   Project p;
   auto only = [&] {
     const auto outcomes = CheckProject(p.dir(), texts);
-    EXPECT_EQ(outcomes.size(), 1u);
+    EXPECT_EQ(outcomes.size(), 3u);
     EXPECT_EQ(outcomes.at(0).file, "ParGen.xml");
     return outcomes.at(0);
   };
@@ -533,6 +537,36 @@ TEST(ProjectCheck, ChecksTheCommunicationParametersAsTheDialogDoes) {
   o = only();
   EXPECT_FALSE(o.ok);
   EXPECT_NE(o.message.find("ParGen.xml is not well-formed XML"), std::string::npos) << o.message;
+}
+
+TEST(ProjectCheck, ChecksTheDeviceNetFilesAsTheirDialogsDo) {
+  const TextTable texts;
+  Project p;
+  auto outcome = [&](size_t i) { return CheckProject(p.dir(), texts).at(i); };
+  EXPECT_EQ(outcome(1).file, "DNETM_Net.xml");
+  EXPECT_EQ(outcome(2).file, "DNETM_DefOff.xml");
+  EXPECT_TRUE(outcome(1).ok && outcome(1).missing);
+  EXPECT_TRUE(outcome(2).ok && outcome(2).missing);
+
+  // Row 3 follows an empty ID and is not part of the list, so its ID is not checked.
+  p.Write("DNETM_Net.xml",
+          "<DNET_Net><row ID=\"5\" NB_IN=\"3\" NB_OUT=\"3\"/><row ID=\"\" NB_IN=\"\" NB_OUT=\"\"/>"
+          "<row ID=\"99\" NB_IN=\"1\" NB_OUT=\"1\"/></DNET_Net>");
+  EXPECT_TRUE(outcome(1).ok) << outcome(1).message;
+  p.Write("DNETM_Net.xml",
+          "<DNET_Net><row ID=\"5\" NB_IN=\"3\" NB_OUT=\"3\"/><row ID=\"64\" NB_IN=\"1\" NB_OUT=\"1\"/></DNET_Net>");
+  EXPECT_EQ(outcome(1).message, "Error in row 2!! ID must be 0 or 63");
+
+  p.Write("DNETM_Net.xml",
+          "<DNET_Net><row ID=\"5\" NB_IN=\"0\" NB_OUT=\"3\"/><row ID=\"9\" NB_IN=\"0\" NB_OUT=\"1\"/></DNET_Net>");
+  p.Write("DNETM_DefOff.xml", "<Define_Offset>" + Node({}, {"None", "None", "10"}) + Node({}, {"10"}) +
+                                  "</Define_Offset>");
+  EXPECT_EQ(outcome(2).message,
+            "Error in ByteOUT! The same byte of EtherCAT is used in two bytes DeviceNet.\n\r( First ID = 5 Byte = 2, "
+            "Second ID = 9 Byte = 0)");
+  p.Write("DNETM_DefOff.xml", "<Define_Offset><Nodo_DNET>");
+  EXPECT_FALSE(outcome(2).ok);
+  EXPECT_NE(outcome(2).message.find("DNETM_DefOff.xml is not well-formed XML"), std::string::npos) << outcome(2).message;
 }
 
 }  // namespace
