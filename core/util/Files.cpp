@@ -1,20 +1,8 @@
 #include "util/Files.h"
 
-#include <atomic>
-#include <cerrno>
-#include <cstdio>
-#include <cstring>
 #include <fstream>
-#include <system_error>
 
-#ifdef _WIN32
-#include <process.h>
-#define SWT_GETPID _getpid
-#else
-#include <fcntl.h>
-#include <unistd.h>
-#define SWT_GETPID getpid
-#endif
+#include "util/AtomicFileWriter.h"
 
 namespace swt {
 
@@ -35,60 +23,12 @@ fs::path PathFromText(std::string_view utf8) {
 #endif
 }
 
-namespace {
-
-std::string ErrnoText(int err) { return std::strerror(err); }
-
-fs::path TempNameBeside(const fs::path& target) {
-  static std::atomic<unsigned> counter{0};
-  fs::path name = target.filename();
-  name += ".tmp-" + std::to_string(static_cast<long>(SWT_GETPID())) + "-" + std::to_string(counter++);
-  return target.parent_path() / fs::path("." + PathText(name));
-}
-
-}  // namespace
-
 Status WriteFileAtomic(const fs::path& path, std::string_view bytes) {
-  const fs::path tmp = TempNameBeside(path);
-  auto fail = [&](const std::string& what) {
-    std::error_code ignored;
-    fs::remove(tmp, ignored);
-    return Status::Fail("Cannot write the file " + PathText(path) + ": " + what);
-  };
-#ifdef _WIN32
-  FILE* f = _wfopen(tmp.c_str(), L"wb");
-  if (!f) return fail(ErrnoText(errno));
-  if (!bytes.empty() && std::fwrite(bytes.data(), 1, bytes.size(), f) != bytes.size()) {
-    int err = errno;
-    std::fclose(f);
-    return fail(ErrnoText(err));
-  }
-  if (std::fflush(f) != 0 || std::fclose(f) != 0) return fail(ErrnoText(errno));
-#else
-  int fd = ::open(tmp.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  if (fd < 0) return fail(ErrnoText(errno));
-  size_t done = 0;
-  while (done < bytes.size()) {
-    ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0) {
-      if (errno == EINTR) continue;
-      int err = errno;
-      ::close(fd);
-      return fail(ErrnoText(err));
-    }
-    done += static_cast<size_t>(n);
-  }
-  if (::fsync(fd) != 0) {
-    int err = errno;
-    ::close(fd);
-    return fail(ErrnoText(err));
-  }
-  if (::close(fd) != 0) return fail(ErrnoText(errno));
-#endif
-  std::error_code ec;
-  fs::rename(tmp, path, ec);
-  if (ec) return fail(ec.message());
-  return Status::Ok();
+  AtomicFileWriter writer(path);
+  Status st = writer.Open();
+  if (st.ok()) st = writer.Write(bytes);
+  if (st.ok()) st = writer.Commit();
+  return st;
 }
 
 Result<std::string> ReadFileBytes(const fs::path& path) {

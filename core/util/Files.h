@@ -1,9 +1,10 @@
 #pragma once
 // File access used by every writer and reader of the program.
 //
-// Every file the program writes goes through WriteFileAtomic: the bytes go to a temporary file in
-// the target's folder, are flushed to disk, and only then replace the target by a rename, so an
-// interrupted save never leaves a damaged file behind.
+// Every file the program writes goes through WriteFileAtomic (or, for contents streamed piece by
+// piece, the AtomicFileWriter it is built on): the bytes go to a temporary file in the target's
+// folder, are flushed to disk, and only then replace the target by a rename, so an interrupted
+// save never leaves a damaged file behind.
 
 #include <filesystem>
 #include <string>
