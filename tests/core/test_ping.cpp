@@ -4,6 +4,7 @@
 #include <string>
 #include <vector>
 
+#include "FakeClock.h"
 #include "update/IcmpEcho.h"
 #include "update/Ping.h"
 
@@ -12,23 +13,7 @@ namespace {
 
 using std::chrono::milliseconds;
 
-// A clock that only moves when the ping loop sleeps.
-struct FakeClock {
-  WaitHooks::Clock::time_point now{};
-  int sleeps = 0;
-  int events = 0;
-  WaitHooks Hooks() {
-    WaitHooks h;
-    h.now = [this] { return now; };
-    h.sleep = [this](milliseconds d) {
-      now += d;
-      ++sleeps;
-    };
-    h.processEvents = [this] { ++events; };
-    return h;
-  }
-  long Elapsed() const { return static_cast<long>(std::chrono::duration_cast<milliseconds>(now.time_since_epoch()).count()); }
-};
+using testing::FakeClock;
 
 // What happens to one request.
 struct Echo {

@@ -12,6 +12,7 @@
 #include <sstream>
 #include <string>
 
+#include "FakeClock.h"
 #include "update/ProgramStart.h"
 #include "util/Files.h"
 
@@ -21,21 +22,7 @@ namespace {
 namespace fs = std::filesystem;
 using std::chrono::milliseconds;
 
-struct FakeClock {
-  WaitHooks::Clock::time_point now{};
-  int sleeps = 0;
-  int events = 0;
-  WaitHooks Hooks() {
-    WaitHooks h;
-    h.now = [this] { return now; };
-    h.sleep = [this](milliseconds d) {
-      now += d;
-      ++sleeps;
-    };
-    h.processEvents = [this] { ++events; };
-    return h;
-  }
-};
+using testing::FakeClock;
 
 // A program that starts (or not) and then runs for a number of polls.
 class FakeStarter final : public IProgramStarter {
