@@ -6,5 +6,6 @@
 namespace swt::cli {
 
 void AddExportLngCommand(CLI::App& app, int& exitStatus);
+void AddEsiCommand(CLI::App& app, int& exitStatus);
 
 }  // namespace swt::cli

@@ -11,6 +11,7 @@ int main(int argc, char** argv) {
   app.require_subcommand(0, 1);
   int exitStatus = 0;
   swt::cli::AddExportLngCommand(app, exitStatus);
+  swt::cli::AddEsiCommand(app, exitStatus);
   CLI11_PARSE(app, argc, argv);
   if (app.get_subcommands().empty()) {
     std::fputs(app.help().c_str(), stdout);
