@@ -97,7 +97,7 @@ struct TPD_Def {
 // memory or time through self-referencing types, huge array sizes or instance counts.
 constexpr int kMaxTypeExpansionDepth = 16;
 constexpr size_t kMaxDerivedRecords = 65536;
-constexpr size_t kMaxExpansionSteps = 1u << 20;
+constexpr size_t kMaxExpansionSteps = 1u << 18;
 
 class TESI_File;
 
