@@ -184,11 +184,16 @@ int main(int argc, char** argv) {
           ->ComputeStatistics("min", Min);
     }
   }
-  benchmark::RegisterBenchmark("PrepareDevice/generated", PrepareFile, large)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Min);
-  benchmark::RegisterBenchmark("PrepareDevice/EL30xx", PrepareFile, sample)->Unit(benchmark::kMicrosecond)->ComputeStatistics("min", Min);
+  benchmark::RegisterBenchmark("PrepareDevice/generated", PrepareFile, large)
+      ->Unit(benchmark::kMicrosecond)
+      ->ComputeStatistics("min", Min);
+  benchmark::RegisterBenchmark("PrepareDevice/EL30xx", PrepareFile, sample)
+      ->Unit(benchmark::kMicrosecond)
+      ->ComputeStatistics("min", Min);
+  // Up to 16000 objects: the derived lists stay below their bound (kMaxDerivedRecords).
   benchmark::RegisterBenchmark("PrepareDevice/objects", PrepareBySize)
-      ->RangeMultiplier(4)
-      ->Range(500, 32000)
+      ->RangeMultiplier(2)
+      ->Range(500, 16000)
       ->Complexity(benchmark::oN)
       ->Unit(benchmark::kMicrosecond);
 

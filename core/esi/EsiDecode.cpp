@@ -224,7 +224,6 @@ std::optional<fs::path> InfoReferencePath(const fs::path& originPath, std::strin
   return result;
 }
 
-
 // ---------------------------------------------------------------------------------------------
 // Decoding
 //
@@ -244,7 +243,9 @@ inline const char* LocalName(const char* name) {
   return name;
 }
 
-// Names are short and most differ in their first letter: a plain loop beats a library call.
+// Names are short and most differ in their first letter: a plain loop beats a library call. Nodes
+// other than elements (texts, comments) have empty names, so a match on a name is a match on an
+// element.
 inline bool Is(const char* a, const char* b) {
   while (*a == *b) {
     if (*a == 0) return true;
@@ -254,8 +255,6 @@ inline bool Is(const char* a, const char* b) {
   return false;
 }
 
-// Nodes other than elements (texts, comments) have empty names, so a match on a name is a match
-// on an element.
 bool IsElement(pugi::xml_node n) { return n.type() == pugi::node_element; }
 
 template <class T>

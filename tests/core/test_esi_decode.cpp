@@ -147,7 +147,7 @@ TEST(EsiDecode, DeviceFieldsAndSubRecords) {
       <Type ProductCode="#x1" RevisionNo="#x2" SerialNo="3">A</Type><Type RevisionNo="#x9">B</Type>
       <Sm MinSize="1" MaxSize="2" DefaultSize="3" StartAddress="#x1000" ControlByte="#x26" Enable="1"
           OneByteMode="0" Virtual="true" Watchdog="1" OpOnly="0" FixedAssignment="1">MBoxOut</Sm>
-      <Fmmu OpOnly="1" Sm="2" Su="3">Outputs</Fmmu>
+      <Fmmu OpOnly="1" Sm="2" Su="3" Sm="9">Outputs</Fmmu>
       <Mailbox DataLinkLayer="true" RealTimeMode="1"><AoE AdsRouter="1" GenerateOwnNetId="0" InitializeOwnNetId="1"/>
         <CoE SdoInfo="a" PdoAssign="b" PdoConfig="c" PdoUpload="d" CompleteAccess="e" EdsFile="f" DS402Channels="g"
              SegmentedSdo="h" DiagHistory="i" SdoUploadWithMaxLength="j" TimeDistribution="k">
@@ -172,6 +172,7 @@ TEST(EsiDecode, DeviceFieldsAndSubRecords) {
   EXPECT_EQ(sm.Sm + sm.MinSize + sm.MaxSize + sm.DefaultSize + sm.StartAddress + sm.ControlByte + sm.Enable +
                 sm.OneByteMode + sm.Virtual_ + sm.Watchdog + sm.OpOnly + sm.FixedAssignment,
             "MBoxOut123#x1000#x261" "0true101");
+  // Of two equal attribute names the first counts, as a lookup by name gives.
   EXPECT_EQ(dev.Fmmu_List.at(0).Fmmu + dev.Fmmu_List[0].OpOnly + dev.Fmmu_List[0].Sm + dev.Fmmu_List[0].Su, "Outputs123");
   EXPECT_EQ(dev.Mailbox.DataLinkLayer, "true");
   EXPECT_EQ(dev.Mailbox.RealTimeMode, "1");
