@@ -658,7 +658,8 @@ class Decoder final : public pugi::xml_tree_walker {
   // reader's error.
   void ReadText(Frame& f, pugi::xml_node node, std::string& field) {
     f.text = &field;
-    f.saved.swap(field);
+    // Most fields are still empty: nothing to keep for them.
+    if (!field.empty()) f.saved.swap(field);
     field.assign(node.value());
   }
 
