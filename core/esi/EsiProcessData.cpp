@@ -76,11 +76,10 @@ size_t EntryCount(const std::vector<std::unique_ptr<TPD_Def>>& list) {
 }
 
 // The records of a module's PDOs in one direction go into a slot list, at `at` (append when -1).
-// The entries of a slot list stay within the bound on derived records.
+// The entries of a slot list, counted in `entries`, stay within the bound on derived records.
 template <class Pdo>
 void InsertModulePdos(const std::vector<Pdo>& pdos, const char* sm, int slot, int instance,
-                      std::vector<std::unique_ptr<TPD_Def>>& list, int at) {
-  size_t entries = EntryCount(list);
+                      std::vector<std::unique_ptr<TPD_Def>>& list, int at, size_t& entries) {
   for (const Pdo& p : pdos) {
     if (p.Sm != sm || p.EntryList.empty()) continue;
     if (entries + p.EntryList.size() > kMaxDerivedRecords) break;
@@ -119,14 +118,16 @@ bool TESI_File::Prepare_ProcessDataLists() {
   }
 
   const ModuleLookup modules(*this);
+  size_t entriesIn = EntryCount(PD_In_Slot_List), entriesOut = EntryCount(PD_Out_Slot_List);
   for (size_t s = 0; s < Slots_List.size(); ++s) {
     const auto& instances = Slots_List[s].Select_Module;
     for (size_t i = 0; i < instances.size(); ++i) {
       if (instances[i].ModuleIdent.empty()) continue;
       const TModule* m = modules.Find(instances[i].ModuleIdent);
       if (!m) continue;
-      InsertModulePdos(m->ModuleTxPdo_List, "3", static_cast<int>(s), static_cast<int>(i), PD_In_Slot_List, -1);
-      InsertModulePdos(m->ModuleRxPdo_List, "2", static_cast<int>(s), static_cast<int>(i), PD_Out_Slot_List, -1);
+      const int slot = static_cast<int>(s), instance = static_cast<int>(i);
+      InsertModulePdos(m->ModuleTxPdo_List, "3", slot, instance, PD_In_Slot_List, -1, entriesIn);
+      InsertModulePdos(m->ModuleRxPdo_List, "2", slot, instance, PD_Out_Slot_List, -1, entriesOut);
     }
   }
   // Records only ever appended here, so shifting the whole lists gives each the shift of the
@@ -230,8 +231,9 @@ bool TESI_File::Add_PD_Slot(int SlotNum, int InstanceNum, const std::string& Nam
   GetStartIndexSlotPD(SlotNum, InstanceNum, IndIn, IndOut);
   const TModule* m = GetModuleByModuleIdent(NameModule);
   if (!m) return false;
-  InsertModulePdos(m->ModuleTxPdo_List, "3", SlotNum, InstanceNum, PD_In_Slot_List, IndIn);
-  InsertModulePdos(m->ModuleRxPdo_List, "2", SlotNum, InstanceNum, PD_Out_Slot_List, IndOut);
+  size_t entriesIn = EntryCount(PD_In_Slot_List), entriesOut = EntryCount(PD_Out_Slot_List);
+  InsertModulePdos(m->ModuleTxPdo_List, "3", SlotNum, InstanceNum, PD_In_Slot_List, IndIn, entriesIn);
+  InsertModulePdos(m->ModuleRxPdo_List, "2", SlotNum, InstanceNum, PD_Out_Slot_List, IndOut, entriesOut);
   return true;
 }
 
