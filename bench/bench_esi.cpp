@@ -3,6 +3,11 @@
 // The large file is generated into the build folder on the first run (300 devices of 500
 // objects). The goal: DecodeESI costs at most 1.5 times the bare parse; PrepareDevice grows
 // linearly with the size of the dictionary.
+//
+// Each parse and decode runs cold (as a program decoding a file once: fresh memory, page faults
+// included) and warm (memory reused: the work on the CPU alone). BareParse uses pugixml's default
+// options, BareParseEsiOptions the decoder's. Run with --benchmark_repetitions=3 and read the
+// "_min" lines on a busy machine.
 
 #include <benchmark/benchmark.h>
 
