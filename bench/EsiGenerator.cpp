@@ -1,0 +1,188 @@
+#include "EsiGenerator.h"
+
+#include <cstdio>
+#include <system_error>
+
+#include "util/Files.h"
+
+namespace swt::bench {
+
+namespace {
+
+// printf-style append.
+template <class... Args>
+void Put(std::string& out, const char* format, Args... args) {
+  char buf[512];
+  const int n = std::snprintf(buf, sizeof buf, format, args...);
+  out.append(buf, static_cast<size_t>(n));
+}
+
+struct BaseType {
+  const char* name;
+  int bits;
+};
+constexpr BaseType kBaseTypes[] = {{"BOOL", 1},  {"BIT2", 2},   {"BYTE", 8},  {"USINT", 8}, {"SINT", 8},
+                                   {"UINT", 16}, {"INT", 16},   {"UDINT", 32}, {"DINT", 32}, {"REAL", 32},
+                                   {"ULINT", 64}, {"STRING(8)", 64}};
+constexpr int kRecordTypes = 16;
+constexpr int kArrayTypes = 10;
+
+void DataTypes(std::string& out) {
+  out += "\t\t\t\t\t\t<DataTypes>\n";
+  for (const BaseType& b : kBaseTypes) {
+    Put(out, "\t\t\t\t\t\t\t<DataType>\n\t\t\t\t\t\t\t\t<Name>%s</Name>\n\t\t\t\t\t\t\t\t<BitSize>%d</BitSize>\n"
+             "\t\t\t\t\t\t\t</DataType>\n", b.name, b.bits);
+  }
+  for (int a = 0; a < kArrayTypes; ++a) {
+    const int n = 2 + a;
+    Put(out, "\t\t\t\t\t\t\t<DataType>\n\t\t\t\t\t\t\t\t<Name>DTARR%02d</Name>\n\t\t\t\t\t\t\t\t<BaseType>UINT</BaseType>\n"
+             "\t\t\t\t\t\t\t\t<BitSize>%d</BitSize>\n\t\t\t\t\t\t\t\t<ArrayInfo>\n\t\t\t\t\t\t\t\t\t<LBound>1</LBound>\n"
+             "\t\t\t\t\t\t\t\t\t<Elements>%d</Elements>\n\t\t\t\t\t\t\t\t</ArrayInfo>\n\t\t\t\t\t\t\t</DataType>\n",
+        a, 16 * n, n);
+    Put(out, "\t\t\t\t\t\t\t<DataType>\n\t\t\t\t\t\t\t\t<Name>DTA%02d</Name>\n\t\t\t\t\t\t\t\t<BitSize>%d</BitSize>\n", a,
+        16 + 16 * n);
+    Put(out, "\t\t\t\t\t\t\t\t<SubItem>\n\t\t\t\t\t\t\t\t\t<SubIdx>0</SubIdx>\n\t\t\t\t\t\t\t\t\t<Name>SubIndex 000</Name>\n"
+             "\t\t\t\t\t\t\t\t\t<Type>USINT</Type>\n\t\t\t\t\t\t\t\t\t<BitSize>8</BitSize>\n"
+             "\t\t\t\t\t\t\t\t\t<BitOffs>0</BitOffs>\n\t\t\t\t\t\t\t\t\t<Flags>\n\t\t\t\t\t\t\t\t\t\t<Access>ro</Access>\n"
+             "\t\t\t\t\t\t\t\t\t</Flags>\n\t\t\t\t\t\t\t\t</SubItem>\n");
+    Put(out, "\t\t\t\t\t\t\t\t<SubItem>\n\t\t\t\t\t\t\t\t\t<Name>Elements</Name>\n\t\t\t\t\t\t\t\t\t<Type>DTARR%02d</Type>\n"
+             "\t\t\t\t\t\t\t\t\t<BitSize>%d</BitSize>\n\t\t\t\t\t\t\t\t\t<BitOffs>16</BitOffs>\n"
+             "\t\t\t\t\t\t\t\t\t<Flags>\n\t\t\t\t\t\t\t\t\t\t<Access>rw</Access>\n\t\t\t\t\t\t\t\t\t\t<PdoMapping>T</PdoMapping>\n"
+             "\t\t\t\t\t\t\t\t\t</Flags>\n\t\t\t\t\t\t\t\t</SubItem>\n\t\t\t\t\t\t\t</DataType>\n",
+        a, 16 * n);
+  }
+  for (int r = 0; r < kRecordTypes; ++r) {
+    Put(out, "\t\t\t\t\t\t\t<DataType>\n\t\t\t\t\t\t\t\t<Name>DT%04X</Name>\n\t\t\t\t\t\t\t\t<BitSize>80</BitSize>\n",
+        0x6000 + 16 * r);
+    Put(out, "\t\t\t\t\t\t\t\t<SubItem>\n\t\t\t\t\t\t\t\t\t<SubIdx>0</SubIdx>\n\t\t\t\t\t\t\t\t\t<Name>SubIndex 000</Name>\n"
+             "\t\t\t\t\t\t\t\t\t<Type>USINT</Type>\n\t\t\t\t\t\t\t\t\t<BitSize>8</BitSize>\n"
+             "\t\t\t\t\t\t\t\t\t<BitOffs>0</BitOffs>\n\t\t\t\t\t\t\t\t\t<Flags>\n\t\t\t\t\t\t\t\t\t\t<Access>ro</Access>\n"
+             "\t\t\t\t\t\t\t\t\t</Flags>\n\t\t\t\t\t\t\t\t</SubItem>\n");
+    for (int s = 1; s <= 4; ++s) {
+      Put(out, "\t\t\t\t\t\t\t\t<SubItem>\n\t\t\t\t\t\t\t\t\t<SubIdx>%d</SubIdx>\n\t\t\t\t\t\t\t\t\t<Name>Channel value %d</Name>\n"
+               "\t\t\t\t\t\t\t\t\t<Type>UINT</Type>\n\t\t\t\t\t\t\t\t\t<BitSize>16</BitSize>\n"
+               "\t\t\t\t\t\t\t\t\t<BitOffs>%d</BitOffs>\n\t\t\t\t\t\t\t\t\t<Flags>\n\t\t\t\t\t\t\t\t\t\t<Access>ro</Access>\n"
+               "\t\t\t\t\t\t\t\t\t\t<Category>o</Category>\n\t\t\t\t\t\t\t\t\t\t<PdoMapping>T</PdoMapping>\n"
+               "\t\t\t\t\t\t\t\t\t</Flags>\n\t\t\t\t\t\t\t\t</SubItem>\n",
+          s, s, 16 * s);
+    }
+    out += "\t\t\t\t\t\t\t</DataType>\n";
+  }
+  out += "\t\t\t\t\t\t</DataTypes>\n";
+}
+
+void Objects(std::string& out, int device, int objects) {
+  out += "\t\t\t\t\t\t<Objects>\n";
+  for (int o = 0; o < objects; ++o) {
+    const int index = 0x1000 + o * 16;
+    const int kind = o % 10;
+    Put(out, "\t\t\t\t\t\t\t<Object>\n\t\t\t\t\t\t\t\t<Index>#x%04x</Index>\n", index);
+    Put(out, "\t\t\t\t\t\t\t\t<Name>Parameter %d of device %d</Name>\n", o, device);
+    if (kind < 6) {
+      const BaseType& b = kBaseTypes[3 + o % 8];
+      Put(out, "\t\t\t\t\t\t\t\t<Type>%s</Type>\n\t\t\t\t\t\t\t\t<BitSize>%d</BitSize>\n", b.name, b.bits);
+      if (o % 3 == 0) {
+        Put(out, "\t\t\t\t\t\t\t\t<Info>\n\t\t\t\t\t\t\t\t\t<DefaultData>%08x</DefaultData>\n\t\t\t\t\t\t\t\t</Info>\n",
+            o * 7919);
+      }
+      Put(out, "\t\t\t\t\t\t\t\t<Flags>\n\t\t\t\t\t\t\t\t\t<Access>%s</Access>\n\t\t\t\t\t\t\t\t\t<Category>o</Category>\n",
+          kind < 3 ? "rw" : "ro");
+      if (kind == 1) out += "\t\t\t\t\t\t\t\t\t<PdoMapping>R</PdoMapping>\n";
+      if (kind == 4) out += "\t\t\t\t\t\t\t\t\t<PdoMapping>T</PdoMapping>\n";
+      out += "\t\t\t\t\t\t\t\t</Flags>\n";
+    } else if (kind < 9) {
+      Put(out, "\t\t\t\t\t\t\t\t<Type>DT%04X</Type>\n\t\t\t\t\t\t\t\t<BitSize>80</BitSize>\n",
+          0x6000 + 16 * (o % kRecordTypes));
+      out += "\t\t\t\t\t\t\t\t<Flags>\n\t\t\t\t\t\t\t\t\t<Access>ro</Access>\n"
+             "\t\t\t\t\t\t\t\t\t<Category>o</Category>\n\t\t\t\t\t\t\t\t</Flags>\n";
+    } else {
+      const int a = (o / 10) % kArrayTypes;
+      Put(out, "\t\t\t\t\t\t\t\t<Type>DTA%02d</Type>\n\t\t\t\t\t\t\t\t<BitSize>%d</BitSize>\n", a, 16 + 16 * (2 + a));
+      out += "\t\t\t\t\t\t\t\t<Flags>\n\t\t\t\t\t\t\t\t\t<Access>rw</Access>\n\t\t\t\t\t\t\t\t</Flags>\n";
+    }
+    out += "\t\t\t\t\t\t\t</Object>\n";
+  }
+  out += "\t\t\t\t\t\t</Objects>\n";
+}
+
+void Pdos(std::string& out, const char* kind, int sm, int base) {
+  for (int p = 0; p < 8; ++p) {
+    Put(out, "\t\t\t\t<%s Fixed=\"%d\" Sm=\"%d\">\n\t\t\t\t\t<Index>#x%04x</Index>\n\t\t\t\t\t<Name>%s %d</Name>\n", kind,
+        p % 2, sm, base + p, kind, p + 1);
+    for (int e = 1; e <= 4; ++e) {
+      Put(out, "\t\t\t\t\t<Entry>\n\t\t\t\t\t\t<Index>#x%04x</Index>\n\t\t\t\t\t\t<SubIndex>%d</SubIndex>\n"
+               "\t\t\t\t\t\t<BitLen>16</BitLen>\n\t\t\t\t\t\t<Name>Channel %d value %d</Name>\n"
+               "\t\t\t\t\t\t<Comment>Value of channel %d</Comment>\n\t\t\t\t\t\t<DataType>UINT</DataType>\n"
+               "\t\t\t\t\t</Entry>\n",
+          0x6000 + 16 * p, e, p + 1, e, p + 1);
+    }
+    Put(out, "\t\t\t\t</%s>\n", kind);
+  }
+}
+
+void Device(std::string& out, int d, int objects) {
+  Put(out, "\t\t\t<Device Physics=\"YY\">\n\t\t\t\t<Type ProductCode=\"#x%08x\" RevisionNo=\"#x00100000\">GEN%04d</Type>\n",
+      0x10000000 + d, d);
+  Put(out, "\t\t\t\t<Name LcId=\"1033\">GEN%04d Generated terminal %d</Name>\n", d, d);
+  Put(out, "\t\t\t\t<Name LcId=\"1031\">GEN%04d Erzeugte Klemme %d</Name>\n", d, d);
+  out += "\t\t\t\t<GroupType>GEN</GroupType>\n\t\t\t\t<Fmmu>Outputs</Fmmu>\n\t\t\t\t<Fmmu>Inputs</Fmmu>\n"
+         "\t\t\t\t<Fmmu>MBoxState</Fmmu>\n"
+         "\t\t\t\t<Sm MinSize=\"34\" MaxSize=\"128\" DefaultSize=\"128\" StartAddress=\"#x1000\" ControlByte=\"#x26\" "
+         "Enable=\"1\">MBoxOut</Sm>\n"
+         "\t\t\t\t<Sm MinSize=\"34\" MaxSize=\"128\" DefaultSize=\"128\" StartAddress=\"#x1080\" ControlByte=\"#x22\" "
+         "Enable=\"1\">MBoxIn</Sm>\n"
+         "\t\t\t\t<Sm StartAddress=\"#x1100\" ControlByte=\"#x24\" Enable=\"1\">Outputs</Sm>\n"
+         "\t\t\t\t<Sm StartAddress=\"#x1180\" ControlByte=\"#x20\" Enable=\"1\">Inputs</Sm>\n";
+  Pdos(out, "RxPdo", 2, 0x1600);
+  Pdos(out, "TxPdo", 3, 0x1a00);
+  out += "\t\t\t\t<Mailbox DataLinkLayer=\"true\">\n\t\t\t\t\t<CoE SdoInfo=\"true\" PdoAssign=\"true\" PdoConfig=\"true\" "
+         "CompleteAccess=\"true\">\n";
+  for (int c = 0; c < 4; ++c) {
+    Put(out, "\t\t\t\t\t\t<InitCmd>\n\t\t\t\t\t\t\t<Transition>PS</Transition>\n\t\t\t\t\t\t\t<Index>#x%04x</Index>\n"
+             "\t\t\t\t\t\t\t<SubIndex>%d</SubIndex>\n\t\t\t\t\t\t\t<Data>%04x</Data>\n"
+             "\t\t\t\t\t\t\t<Comment>setting %d</Comment>\n\t\t\t\t\t\t</InitCmd>\n",
+        0x8000 + 16 * c, c + 1, c * 3, c);
+  }
+  out += "\t\t\t\t\t</CoE>\n\t\t\t\t</Mailbox>\n\t\t\t\t<Profile>\n\t\t\t\t\t<ProfileNo>5001</ProfileNo>\n"
+         "\t\t\t\t\t<Dictionary>\n";
+  DataTypes(out);
+  Objects(out, d, objects);
+  out += "\t\t\t\t\t</Dictionary>\n\t\t\t\t</Profile>\n"
+         "\t\t\t\t<Eeprom>\n\t\t\t\t\t<ByteSize>2048</ByteSize>\n\t\t\t\t\t<ConfigData>080E00CC0A000000</ConfigData>\n"
+         "\t\t\t\t</Eeprom>\n\t\t\t</Device>\n";
+}
+
+}  // namespace
+
+std::string GenerateEsi(int devices, int objects) {
+  std::string out;
+  out.reserve(static_cast<size_t>(devices) * (static_cast<size_t>(objects) * 320 + 60000) + 4096);
+  out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n"
+         "<EtherCATInfo xmlns:xsi=\"http://www.w3.org/2001/XMLSchema-instance\" "
+         "xsi:noNamespaceSchemaLocation=\"EtherCATInfo.xsd\" Version=\"1.6\">\n"
+         "\t<Vendor>\n\t\t<Id>#x00000999</Id>\n\t\t<Name>Generated Devices Ltd.</Name>\n\t</Vendor>\n"
+         "\t<Descriptions>\n\t\t<Groups>\n\t\t\t<Group>\n\t\t\t\t<Type>GEN</Type>\n"
+         "\t\t\t\t<Name LcId=\"1033\">Generated terminals</Name>\n\t\t\t</Group>\n\t\t</Groups>\n\t\t<Devices>\n";
+  for (int d = 0; d < devices; ++d) {
+    out += "\t\t\t<!-- device ";
+    out += std::to_string(d);
+    out += " -->\n";
+    Device(out, d, objects);
+  }
+  out += "\t\t</Devices>\n\t</Descriptions>\n</EtherCATInfo>\n";
+  return out;
+}
+
+std::filesystem::path LargeEsiFile(const std::filesystem::path& folder) {
+  const std::filesystem::path path = folder / "generated-300-devices.xml";
+  const std::string text = GenerateEsi(300, 500);
+  std::error_code ec;
+  if (std::filesystem::file_size(path, ec) != text.size()) {
+    std::filesystem::create_directories(folder, ec);
+    const Status st = WriteFileAtomic(path, text);
+    if (!st.ok()) std::fprintf(stderr, "%s\n", st.message().c_str());
+  }
+  return path;
+}
+
+}  // namespace swt::bench

@@ -1,0 +1,71 @@
+// Fuzz target: arbitrary bytes decoded as an ESI document, then every derived list of a few of its
+// devices prepared and the slot operations run over them.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "esi/EsiFile.h"
+
+namespace {
+
+void ClearPrepared(swt::TESI_File& s) {
+  s.Slots_List.clear();
+  s.COE_Objects_List.clear();
+  s.Init_Command_List.clear();
+  s.PD_In_List.clear();
+  s.PD_Out_List.clear();
+  s.PD_In_Slot_List.clear();
+  s.PD_Out_Slot_List.clear();
+  s.List_In_Elemnts_PDO.clear();
+  s.List_Out_Elemnts_PDO.clear();
+}
+
+void Exercise(swt::TESI_File& slave) {
+  slave.PrepareDevice();
+  // Move the first instance's module through the slot operations as the slot dialog does.
+  if (!slave.Slots_List.empty() && !slave.Slots_List[0].Select_Module.empty()) {
+    const std::string ident = slave.Slots_List[0].Select_Module[0].ModuleIdent;
+    slave.Delete_PD_Slot(0, 0);
+    slave.Add_PD_Slot(0, 0, ident);
+    slave.CalcNewIndex();
+    slave.Prepare_Init_Command();
+  }
+  int instance = 0;
+  slave.Get_Slot_by_Instance_Index(slave.Get_InstanceSlot_Number() - 1, instance);
+  // A mapping change: every candidate added to the first PDO of each direction.
+  if (swt::TDevice* device = slave.Device()) {
+    if (!device->TxPdo_List.empty()) {
+      for (const auto& c : slave.List_In_Elemnts_PDO) device->TxPdo_List[0]->List_AddPDO.push_back(c.get());
+      device->TxPdo_List[0]->PDO_Map_Select = true;
+    }
+    if (!device->RxPdo_List.empty()) {
+      for (const auto& c : slave.List_Out_Elemnts_PDO) device->RxPdo_List[0]->List_AddPDO.push_back(c.get());
+    }
+  }
+  slave.Delete_List_PDO_In();
+  slave.Create_List_PDO_In();
+  slave.Delete_List_PDO_Out();
+  slave.Create_List_PDO_Out();
+  slave.GetPDInputEntryNum(true);
+  slave.GetPDOutputEntryNum(true);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
+  swt::TESI_File slave;
+  // No folder: InfoReference files are not looked for.
+  slave.DecodeESIBytes(std::string(reinterpret_cast<const char*>(data), size), "fuzz.xml", {});
+  if (!slave.EtherCATInfo || !slave.EtherCATInfo->Descriptions) return 0;
+  const size_t devices = slave.EtherCATInfo->Descriptions->Devices.size();
+  for (size_t i = 0; i < devices && i < 3; ++i) {
+    ClearPrepared(slave);
+    slave.DeviceIndex = static_cast<int>(i);
+    Exercise(slave);
+    // The candidates are about to go: the PDOs must not keep references to them.
+    for (auto& p : slave.Device()->TxPdo_List) p->List_AddPDO.clear();
+    for (auto& p : slave.Device()->RxPdo_List) p->List_AddPDO.clear();
+  }
+  return 0;
+}

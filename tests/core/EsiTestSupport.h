@@ -1,0 +1,68 @@
+#pragma once
+// Small ESI documents for the tests, decoded from memory.
+
+#include <filesystem>
+#include <memory>
+#include <string>
+
+#include <unistd.h>
+
+#include "esi/EsiFile.h"
+
+namespace swt::testing {
+
+// A document whose EtherCATInfo holds `inner`.
+inline std::string EsiDoc(const std::string& inner) {
+  return "<?xml version=\"1.0\"?>\n<EtherCATInfo Version=\"1.6\">" + inner + "</EtherCATInfo>";
+}
+
+// A document with one device whose content is `device`, and the modules `modules`.
+inline std::string DeviceDoc(const std::string& device, const std::string& modules = "") {
+  return EsiDoc("<Vendor><Id>#x2</Id><Name>V</Name></Vendor><Descriptions><Devices><Device>" + device +
+                "</Device></Devices>" + (modules.empty() ? "" : "<Modules>" + modules + "</Modules>") +
+                "</Descriptions>");
+}
+
+struct Decoded {
+  std::unique_ptr<TESI_File> slave = std::make_unique<TESI_File>();
+  Status status;
+
+  TEtherCATInfo& info() const { return *slave->EtherCATInfo; }
+  TDescriptions& descriptions() const { return *slave->EtherCATInfo->Descriptions; }
+  TDevice& device(size_t i = 0) const { return *descriptions().Devices.at(i); }
+};
+
+inline Decoded Decode(const std::string& bytes, const std::filesystem::path& origin = {}) {
+  Decoded d;
+  d.status = d.slave->DecodeESIBytes(bytes, "test.xml", origin);
+  return d;
+}
+
+// A decoded document with device 0 prepared.
+inline Decoded Prepared(const std::string& bytes) {
+  Decoded d = Decode(bytes);
+  d.slave->DeviceIndex = 0;
+  d.slave->PrepareDevice();
+  return d;
+}
+
+// A folder of its own below the system's temporary folder, removed with the object.
+class TempFolder {
+ public:
+  TempFolder() {
+    static int counter = 0;
+    path_ = std::filesystem::temp_directory_path() /
+            ("swt-esi-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    std::filesystem::create_directories(path_);
+  }
+  ~TempFolder() {
+    std::error_code ec;
+    std::filesystem::remove_all(path_, ec);
+  }
+  const std::filesystem::path& path() const { return path_; }
+
+ private:
+  std::filesystem::path path_;
+};
+
+}  // namespace swt::testing
