@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test:
 #   the Release build (core, GUI, command line, replay of the fuzz corpora) under ctest,
-#   then the core tests again under AddressSanitizer and UndefinedBehaviorSanitizer.
+#   then the core tests and the fuzz corpora again under AddressSanitizer and UndefinedBehaviorSanitizer.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
@@ -15,8 +15,8 @@ cmake --build build -j"$jobs"
 
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSWT_SANITIZE=ON \
   -DSWT_BUILD_GUI=OFF -DSWT_BUILD_CLI=OFF -DSWT_BUILD_BENCH=OFF
-cmake --build build-asan -j"$jobs" --target core_tests
+cmake --build build-asan -j"$jobs" --target core_tests fuzz_esi
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
-  ctest --output-on-failure -j"$jobs" -L core --timeout 900)
+  ctest --output-on-failure -j"$jobs" -L "core|fuzz" --timeout 900)
 
 echo "All tests passed."
