@@ -67,6 +67,7 @@ void ExpectCompleteSlave(const json& j, const std::string& where) {
 }
 
 TEST(CliEsi, EverySamplePrintsACompleteSlave) {
+  if (!std::filesystem::is_directory(kSamples)) GTEST_SKIP() << "no folder of ESI sample files (set SWT_ESI_SAMPLES)";
   size_t files = 0;
   for (const auto& e : fs::directory_iterator(kSamples)) {
     if (e.path().extension() != ".xml") continue;
@@ -82,6 +83,7 @@ TEST(CliEsi, EverySamplePrintsACompleteSlave) {
 }
 
 TEST(CliEsi, PinnedValues) {
+  if (!std::filesystem::is_directory(kSamples)) GTEST_SKIP() << "no folder of ESI sample files (set SWT_ESI_SAMPLES)";
   const auto r = RunCli({"esi", (kSamples / "Beckhoff EJ6xxx.xml").string(), "--device", "1"});
   ASSERT_EQ(r.status, 0) << r.err;
   const json j = json::parse(r.out);
@@ -102,6 +104,7 @@ TEST(CliEsi, PinnedValues) {
 }
 
 TEST(CliEsi, ModulesDirAndDevicesOutOfRange) {
+  if (!std::filesystem::is_directory(kSamples)) GTEST_SKIP() << "no folder of ESI sample files (set SWT_ESI_SAMPLES)";
   const fs::path bk = kSamples / "Beckhoff BKxxxx MDP.xml";
   // Modules looked for beside the file by default, or in the folder given.
   auto r = RunCli({"esi", bk.string()});

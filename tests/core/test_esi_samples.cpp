@@ -149,6 +149,7 @@ const Sample kSampleFacts[] = {
 };
 
 TEST(EsiSamples, EveryFileDecodesWithItsFacts) {
+  if (!std::filesystem::is_directory(kSamples)) GTEST_SKIP() << "no folder of ESI sample files (set SWT_ESI_SAMPLES)";
   for (const Sample& sample : kSampleFacts) {
     SCOPED_TRACE(sample.file);
     TESI_File slave;
@@ -161,6 +162,7 @@ TEST(EsiSamples, EveryFileDecodesWithItsFacts) {
 }
 
 TEST(EsiSamples, TheTableCoversEverySampleFile) {
+  if (!std::filesystem::is_directory(kSamples)) GTEST_SKIP() << "no folder of ESI sample files (set SWT_ESI_SAMPLES)";
   size_t files = 0;
   for (const auto& e : fs::directory_iterator(kSamples)) {
     if (e.path().extension() != ".xml") continue;
@@ -174,6 +176,7 @@ TEST(EsiSamples, TheTableCoversEverySampleFile) {
 
 // Module and dictionary files are not ESI files: a clear refusal, not a crash.
 TEST(EsiSamples, ReferencedFilesAreNotEsiFiles) {
+  if (!std::filesystem::is_directory(kSamples)) GTEST_SKIP() << "no folder of ESI sample files (set SWT_ESI_SAMPLES)";
   for (const char* file : {"Beckhoff BKxxxx MDP/BKxxxxModules.xml", "Beckhoff AX5xxx/Beckhoff AX5101-xxxx-0210 Dict.xml"}) {
     TESI_File slave;
     const Status st = slave.DecodeESI(kSamples / file, kSamples);
@@ -184,6 +187,7 @@ TEST(EsiSamples, ReferencedFilesAreNotEsiFiles) {
 
 // Every device of every file prepares; a few prepared facts.
 TEST(EsiSamples, EveryDevicePrepares) {
+  if (!std::filesystem::is_directory(kSamples)) GTEST_SKIP() << "no folder of ESI sample files (set SWT_ESI_SAMPLES)";
   for (const Sample& sample : kSampleFacts) {
     SCOPED_TRACE(sample.file);
     for (size_t i = 0; i < sample.devices; i += sample.devices > 10 ? 23 : 1) {
