@@ -5,8 +5,9 @@
 // linearly with the size of the dictionary.
 //
 // Each parse and decode runs cold (as a program decoding a file once: fresh memory, page faults
-// included) and warm (memory reused: the work on the CPU alone). BareParse uses pugixml's default
-// options, BareParseEsiOptions the decoder's. Run with --benchmark_repetitions=3 and read the
+// included) and warm (memory reused: the work on the CPU alone). Neither times the release of what
+// it made (the document, the model). BareParse uses pugixml's default options, BareParseEsiOptions
+// the decoder's. Run with --benchmark_repetitions=3 and read the
 // "_min" lines on a busy machine.
 
 #include <benchmark/benchmark.h>
@@ -71,36 +72,47 @@ class MemoryMode {
 };
 
 // pugixml's own file loading and parse; `options` are its defaults or the decoder's.
-void BareParse(benchmark::State& state, Memory memory, const fs::path& path, unsigned options) {
+std::unique_ptr<pugi::xml_document> ParseOnce(benchmark::State& state, const fs::path& path, unsigned options) {
+  auto doc = std::make_unique<pugi::xml_document>();
+  const pugi::xml_parse_result r = doc->load_file(path.c_str(), options);
+  if (!r) state.SkipWithError(r.description());
+  benchmark::DoNotOptimize(doc->first_child());
+  return doc;
+}
+
+std::unique_ptr<swt::TESI_File> DecodeOnce(benchmark::State& state, const fs::path& path) {
+  auto slave = std::make_unique<swt::TESI_File>();
+  const swt::Status st = slave->DecodeESI(path, path.parent_path());
+  if (!st.ok()) state.SkipWithError(st.message().c_str());
+  benchmark::DoNotOptimize(slave->EtherCATInfo.get());
+  return slave;
+}
+
+// Both sides time the making of their product (the document, the model) and not its release: a
+// program keeps what it read. Work freed inside (the decoder's own document) is timed.
+// Warm runs start with one untimed round, so that their first timed round finds the memory of a
+// previous one as well: the benchmark library calls a benchmark several times, and each call
+// starts from the trimmed heap.
+template <class Once>
+void Rounds(benchmark::State& state, Memory memory, const fs::path& path, Once once) {
   const MemoryMode mode(memory);
+  if (memory == Memory::Warm) once();
   for (auto _ : state) {
-    {
-      pugi::xml_document doc;
-      const pugi::xml_parse_result r = doc.load_file(path.c_str(), options);
-      if (!r) state.SkipWithError(r.description());
-      benchmark::DoNotOptimize(doc.first_child());
-    }
+    auto product = once();
     state.PauseTiming();
+    product.reset();
     mode.AfterIteration();
     state.ResumeTiming();
   }
   state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fs::file_size(path)));
 }
 
+void BareParse(benchmark::State& state, Memory memory, const fs::path& path, unsigned options) {
+  Rounds(state, memory, path, [&] { return ParseOnce(state, path, options); });
+}
+
 void DecodeEsi(benchmark::State& state, Memory memory, const fs::path& path) {
-  const MemoryMode mode(memory);
-  for (auto _ : state) {
-    auto slave = std::make_unique<swt::TESI_File>();
-    const swt::Status st = slave->DecodeESI(path, path.parent_path());
-    if (!st.ok()) state.SkipWithError(st.message().c_str());
-    benchmark::DoNotOptimize(slave->EtherCATInfo.get());
-    // Releasing the model is not part of decoding.
-    state.PauseTiming();
-    slave.reset();
-    mode.AfterIteration();
-    state.ResumeTiming();
-  }
-  state.SetBytesProcessed(static_cast<int64_t>(state.iterations() * fs::file_size(path)));
+  Rounds(state, memory, path, [&] { return DecodeOnce(state, path); });
 }
 
 // The device with the largest dictionary.

@@ -712,6 +712,12 @@ class Decoder final : public pugi::xml_tree_walker {
     } else if (f.kind == Kind::Descriptions && f.flag) {
       ok = ReferencedModules(*static_cast<TDescriptions*>(f.record));
     }
+    if (f.kind == Kind::Objects) {
+      // A guess far too large gives its room back.
+      auto& list = static_cast<TDictionary*>(f.record)->Objects_List;
+      objectsGuess_ = list.size();
+      if (list.capacity() / 2 > list.size()) list.shrink_to_fit();
+    }
     if (f.failed && f.undo) f.undo(f.owner);
     frames_.pop_back();
     return ok;
@@ -735,6 +741,7 @@ class Decoder final : public pugi::xml_tree_walker {
   bool referenceTried_ = false;
   std::vector<Frame> frames_;
   bool tooDeep_ = false;
+  size_t objectsGuess_ = 0;  // the size of the last dictionary's list of objects
   pugi::xml_node errorNode_;
   Status fatal_;
 };
@@ -842,9 +849,15 @@ void Decoder::Open(Frame& f, pugi::xml_node node) {
       // A text before the first element is kept in the element itself; it is a child node too.
       f.flag = *node.value() != 0;
       break;
-    case Kind::Objects:
-      ReserveFrom(static_cast<TDictionary*>(f.record)->Objects_List, node.first_child());
+    case Kind::Objects: {
+      // The objects' elements lie far apart in the document: counting them ahead costs a slow
+      // memory access each, growing the list step by step moves them over and over. The devices of
+      // one file mostly have dictionaries of about the same size, so the last one's size is the
+      // guess (see Close).
+      auto& list = static_cast<TDictionary*>(f.record)->Objects_List;
+      if (list.empty()) list.reserve(objectsGuess_);
       break;
+    }
     case Kind::DataTypes:
       ReserveFrom(static_cast<TDictionary*>(f.record)->DataTypes_List, node.first_child());
       break;
