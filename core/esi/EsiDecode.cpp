@@ -152,20 +152,6 @@ Result<PreparedBytes> PrepareEncoding(std::string bytes, const std::string& name
   return PreparedBytes{std::move(bytes), pugi::encoding_utf8};
 }
 
-std::string LineColumn(std::string_view bytes, ptrdiff_t offset) {
-  if (offset < 0 || static_cast<size_t>(offset) > bytes.size()) return "";
-  size_t line = 1, col = 1;
-  for (size_t i = 0; i < static_cast<size_t>(offset); ++i) {
-    if (bytes[i] == '\n') {
-      ++line;
-      col = 1;
-    } else {
-      ++col;
-    }
-  }
-  return " (line " + std::to_string(line) + ", column " + std::to_string(col) + ")";
-}
-
 std::string TooDeepMessage(const std::string& name) {
   return "The file " + name + " is nested deeper than " + std::to_string(kMaxXmlDepth) + " levels and is not read.";
 }
@@ -186,7 +172,7 @@ Result<std::unique_ptr<EsiXml>> ParseXml(std::string bytes, const std::string& n
       xml->doc.load_buffer_inplace(xml->buffer.data(), xml->buffer.size(), kEsiParseOptions, prepared->encoding);
   if (!r) {
     // The offset counts in the parser's UTF-8 text; for UTF-8 files that is the file's own bytes.
-    const std::string where = prepared->encoding == pugi::encoding_utf8 ? LineColumn(xml->buffer, r.offset) : "";
+    const std::string where = prepared->encoding == pugi::encoding_utf8 ? XmlErrorPlace(xml->buffer, r.offset) : "";
     return Error{"The file " + name + " is not well-formed XML: " + r.description() + where + "."};
   }
   return xml;

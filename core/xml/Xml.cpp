@@ -4,9 +4,7 @@
 
 namespace swt {
 
-namespace {
-
-std::string LineColumn(std::string_view bytes, ptrdiff_t offset) {
+std::string XmlErrorPlace(std::string_view bytes, ptrdiff_t offset) {
   if (offset < 0 || static_cast<size_t>(offset) > bytes.size()) return "";
   size_t line = 1, col = 1;
   for (size_t i = 0; i < static_cast<size_t>(offset); ++i) {
@@ -19,8 +17,6 @@ std::string LineColumn(std::string_view bytes, ptrdiff_t offset) {
   }
   return " (line " + std::to_string(line) + ", column " + std::to_string(col) + ")";
 }
-
-}  // namespace
 
 int XmlDepth(const pugi::xml_node& root) {
   int depth = 0, best = 0;
@@ -49,7 +45,7 @@ Result<XmlDoc> LoadXmlBytes(std::string_view bytes, const std::string& name, uns
   const pugi::xml_parse_result r = doc->load_buffer(bytes.data(), bytes.size(), options, encoding);
   if (!r) {
     // The offset is in the parser's own (UTF-8) buffer; for UTF-8 input it is the byte offset.
-    return Error{"The file " + name + " is not well-formed XML: " + r.description() + LineColumn(bytes, r.offset) +
+    return Error{"The file " + name + " is not well-formed XML: " + r.description() + XmlErrorPlace(bytes, r.offset) +
                  "."};
   }
   if (XmlDepth(*doc) > kMaxXmlDepth) {

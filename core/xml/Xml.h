@@ -28,6 +28,9 @@ Result<XmlDoc> LoadXmlBytes(std::string_view bytes, const std::string& name,
                             pugi::xml_encoding encoding = pugi::encoding_auto);
 Result<XmlDoc> LoadXmlFile(const std::filesystem::path& path, unsigned options = kXmlParseOptions);
 
+// " (line L, column C)" of a parser's error offset in `bytes`; empty when the offset lies outside.
+std::string XmlErrorPlace(std::string_view bytes, ptrdiff_t offset);
+
 // Depth of the deepest node below `root` (its children are at depth 1); walks without recursion.
 int XmlDepth(const pugi::xml_node& root);
 
