@@ -86,14 +86,17 @@ bool ParseLngLine(std::string_view line, int& index, std::string& text) {
 }
 
 void TextTable::LoadLngText(std::string_view text) {
+  // Lines end in CR LF, LF or a lone CR (files saved by old Mac editors): a CR that is not
+  // followed by LF ends its line too, else the first text would swallow the whole file.
   size_t start = 0;
   while (start <= text.size()) {
-    size_t end = text.find('\n', start);
+    size_t end = text.find_first_of("\r\n", start);
     if (end == std::string_view::npos) end = text.size();
     int index;
     std::string value;
     if (ParseLngLine(text.substr(start, end - start), index, value)) Set(index, std::move(value));
     start = end + 1;
+    if (end < text.size() && text[end] == '\r' && start < text.size() && text[start] == '\n') ++start;
   }
 }
 

@@ -116,6 +116,42 @@ TEST(TextTable, LanguageFileOverlaysBuiltInTextsAndSwitchingBackRestoresThem) {
   fs::remove_all(dir);
 }
 
+TEST(TextTable, LinesEndInCrLfLfOrALoneCr) {
+  struct Case {
+    const char* what;
+    std::string text;
+  };
+  // The same three lines, a note and a ¶-enclosed text included, with every kind of line end.
+  const std::string lines[] = {"STR15 = Nuova /#/ nota", "STR9 = \xC2\xB6Nessuna \xC2\xB6", "STR16 = Apri"};
+  const Case cases[] = {
+      {"CR LF", lines[0] + "\r\n" + lines[1] + "\r\n" + lines[2] + "\r\n"},
+      {"LF", lines[0] + "\n" + lines[1] + "\n" + lines[2]},
+      {"lone CR", lines[0] + "\r" + lines[1] + "\r" + lines[2] + "\r"},
+      {"mixed, with empty lines", lines[0] + "\r\r\n\n" + lines[1] + "\n\r" + lines[2]},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TextTable t;
+    t.LoadLngText(c.text);
+    EXPECT_EQ(t[15], "Nuova");
+    EXPECT_EQ(t[9], "Nessuna ");
+    EXPECT_EQ(t[16], "Apri");
+  }
+  // UTF-16 with lone CRs: the line ends are found after decoding.
+  std::string u16 = "\xFF\xFE";
+  for (char c : std::string("STR15 = Nuova\rSTR16 = Apri\r")) {
+    u16.push_back(c);
+    u16.push_back('\0');
+  }
+  const fs::path file = fs::temp_directory_path() / "swt-lang-cr.lng";
+  ASSERT_TRUE(WriteFileAtomic(file, u16).ok());
+  TextTable t;
+  t.Load_Lng_File(file);
+  EXPECT_EQ(t[15], "Nuova");
+  EXPECT_EQ(t[16], "Apri");
+  fs::remove(file);
+}
+
 TEST(TextTable, ReadsUtf16AndWindows1252Files) {
   TextTable t;
   // UTF-16 LE with a byte-order mark.
