@@ -47,8 +47,12 @@ SettingsRead FromDoc(const pugi::xml_document& doc) {
 
 }  // namespace
 
+// A value of blanks only is a value as it stands (a configuration's folder may be named so);
+// pugixml would drop it as whitespace between elements.
+constexpr unsigned kSettingsParseOptions = kXmlParseOptions | pugi::parse_ws_pcdata_single;
+
 SettingsRead ReadSettingsText(std::string_view xml) {
-  auto doc = LoadXmlBytes(xml, "Fabbro.xml");
+  auto doc = LoadXmlBytes(xml, "Fabbro.xml", kSettingsParseOptions);
   if (!doc) {
     SettingsRead r;
     r.problem = doc.message();
@@ -60,7 +64,7 @@ SettingsRead ReadSettingsText(std::string_view xml) {
 SettingsRead ReadSettings(const std::filesystem::path& file) {
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) return {};
-  auto doc = LoadXmlFile(file);
+  auto doc = LoadXmlFile(file, kSettingsParseOptions);
   if (!doc) {
     SettingsRead r;
     r.problem = doc.message();

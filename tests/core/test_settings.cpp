@@ -29,6 +29,10 @@ TEST(SettingsFile, EachValueIsReadOnItsOwnWithItsDefault) {
   emptyIp.Device_IP_Address = "";
   Settings untrimmed = defaults;
   untrimmed.Project_Name = " Plant B ";
+  Settings blanks = defaults;
+  blanks.Project_Name = "   ";
+  blanks.Device_IP_Address = " ";
+  blanks.Current_Language = "\t ";
 
   const Case cases[] = {
       {"only language", "<Conf_Settings><lastlang><language>Italiano</language></lastlang></Conf_Settings>", onlyLang},
@@ -44,6 +48,16 @@ TEST(SettingsFile, EachValueIsReadOnItsOwnWithItsDefault) {
       {"empty ip stays empty", "<Conf_Settings><lastipadd><ipaddress/></lastipadd></Conf_Settings>", emptyIp},
       {"texts are not trimmed", "<Conf_Settings><lastproj><projectname> Plant B </projectname></lastproj></Conf_Settings>",
        untrimmed},
+      {"values of blanks only stay as they stand",
+       "<Conf_Settings><lastproj><projectname>   </projectname></lastproj><lastipadd><ipaddress> </ipaddress>"
+       "</lastipadd><lastlang><language>\t </language></lastlang><lastinternet><enable_internet> </enable_internet>"
+       "</lastinternet></Conf_Settings>",
+       blanks},
+      {"indentation between elements is no value",
+       "<Conf_Settings>\n  <lastproj>\n    <projectname>Plant A</projectname>\n  </lastproj>\n  <lastipadd>\n"
+       "    <ipaddress>10.0.0.9</ipaddress>\n  </lastipadd>\n  <lastlang>\n    <language>Deutsch</language>\n"
+       "  </lastlang>\n</Conf_Settings>\n",
+       noInternet},
       {"names match with their case", "<Conf_Settings><LastLang><language>X</language></LastLang></Conf_Settings>",
        defaults},
       {"other root", "<Settings><lastlang><language>X</language></lastlang></Settings>", defaults},
@@ -77,6 +91,10 @@ TEST(SettingsFile, WrittenInFixedOrderAndReadBack) {
             "<enable_jump_field_tables>0</enable_jump_field_tables><Double_Click_Auto_Size>0</Double_Click_Auto_Size>"
             "</lastinternet></Conf_Settings>");
   const fs::path file = fs::temp_directory_path() / "swt-settings-test.xml";
+  ASSERT_TRUE(SaveSettings(file, s).ok());
+  EXPECT_TRUE(ReadSettings(file).settings == s);
+  s.Project_Name = "  ";
+  s.Device_IP_Address = " ";
   ASSERT_TRUE(SaveSettings(file, s).ok());
   EXPECT_TRUE(ReadSettings(file).settings == s);
   fs::remove(file);
