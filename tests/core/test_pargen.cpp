@@ -109,13 +109,76 @@ TEST(ParGenFile, DefaultsAreTheDialogsDefaults) {
 }
 
 TEST(ParGenFile, WritesRootThenCommentAndTheElementsInOrderWithoutDeclarationOrIndentation) {
-  std::string expected = "<Par_Gen>";
-  for (const ParGenField& f : kParGenFields) {
-    const std::string def = f.defaultText;
-    expected += def.empty() ? std::string("<") + f.element + "></" + f.element + ">" : Element(f.element, def);
-  }
-  expected += "</Par_Gen><!--SW_VERSION = 1.000-->";
-  EXPECT_EQ(ParGenToXml(ParGen()), expected);
+  // Written out literally, not built from the writer's own field table: a wrong element name or
+  // order must fail here. Defaults first, then a value away from its default in every element.
+  EXPECT_EQ(ParGenToXml(ParGen()),
+            "<Par_Gen>"
+            "<Eth_Conn_Device_Name></Eth_Conn_Device_Name>"
+            "<Eth_Conn_DHCP_Cable>0</Eth_Conn_DHCP_Cable>"
+            "<Eth_Conn_DHCP_WiFi>0</Eth_Conn_DHCP_WiFi>"
+            "<Eth_Conn_Enable_DNS>0</Eth_Conn_Enable_DNS>"
+            "<Eth_Conn_Primary_DNS1>8</Eth_Conn_Primary_DNS1>"
+            "<Eth_Conn_Primary_DNS2>8</Eth_Conn_Primary_DNS2>"
+            "<Eth_Conn_Primary_DNS3>8</Eth_Conn_Primary_DNS3>"
+            "<Eth_Conn_Primary_DNS4>8</Eth_Conn_Primary_DNS4>"
+            "<Eth_Conn_Secondary_DNS1>8</Eth_Conn_Secondary_DNS1>"
+            "<Eth_Conn_Secondary_DNS2>8</Eth_Conn_Secondary_DNS2>"
+            "<Eth_Conn_Secondary_DNS3>8</Eth_Conn_Secondary_DNS3>"
+            "<Eth_Conn_Secondary_DNS4>8</Eth_Conn_Secondary_DNS4>"
+            "<ETHERCAT_MASTER_CLEAR_DATA_ON_FAULT>0</ETHERCAT_MASTER_CLEAR_DATA_ON_FAULT>"
+            "<ETHERCAT_MASTER_AUTO_RESET_ON_FAILS>0</ETHERCAT_MASTER_AUTO_RESET_ON_FAILS>"
+            "<DNETM_ID_DEV>0</DNETM_ID_DEV>"
+            "<DNETM_BAUDRATE>2</DNETM_BAUDRATE>"
+            "<Ethernet_IP1>192</Ethernet_IP1>"
+            "<Ethernet_IP2>168</Ethernet_IP2>"
+            "<Ethernet_IP3>0</Ethernet_IP3>"
+            "<Ethernet_IP4>5</Ethernet_IP4>"
+            "<Ethernet_SM1>255</Ethernet_SM1>"
+            "<Ethernet_SM2>255</Ethernet_SM2>"
+            "<Ethernet_SM3>255</Ethernet_SM3>"
+            "<Ethernet_SM4>0</Ethernet_SM4>"
+            "<Ethernet_GAT1>192</Ethernet_GAT1>"
+            "<Ethernet_GAT2>168</Ethernet_GAT2>"
+            "<Ethernet_GAT3>0</Ethernet_GAT3>"
+            "<Ethernet_GAT4>1</Ethernet_GAT4>"
+            "<Ethernet_EN_GAT>0</Ethernet_EN_GAT>"
+            "<PLC_ENABLE>0</PLC_ENABLE>"
+            "<PLC_TYPE>Local</PLC_TYPE>"
+            "</Par_Gen><!--SW_VERSION = 1.000-->");
+  EXPECT_EQ(ParGenToXml(Unusual()),
+            "<Par_Gen>"
+            "<Eth_Conn_Device_Name>  Linea 4 \xCE\xA9 &amp; &lt;B&gt; </Eth_Conn_Device_Name>"
+            "<Eth_Conn_DHCP_Cable>1</Eth_Conn_DHCP_Cable>"
+            "<Eth_Conn_DHCP_WiFi>1</Eth_Conn_DHCP_WiFi>"
+            "<Eth_Conn_Enable_DNS>1</Eth_Conn_Enable_DNS>"
+            "<Eth_Conn_Primary_DNS1>1</Eth_Conn_Primary_DNS1>"
+            "<Eth_Conn_Primary_DNS2>007</Eth_Conn_Primary_DNS2>"
+            "<Eth_Conn_Primary_DNS3>0x3F</Eth_Conn_Primary_DNS3>"
+            "<Eth_Conn_Primary_DNS4>4</Eth_Conn_Primary_DNS4>"
+            "<Eth_Conn_Secondary_DNS1>300</Eth_Conn_Secondary_DNS1>"
+            "<Eth_Conn_Secondary_DNS2>abc</Eth_Conn_Secondary_DNS2>"
+            "<Eth_Conn_Secondary_DNS3></Eth_Conn_Secondary_DNS3>"
+            "<Eth_Conn_Secondary_DNS4> 9</Eth_Conn_Secondary_DNS4>"
+            "<ETHERCAT_MASTER_CLEAR_DATA_ON_FAULT>1</ETHERCAT_MASTER_CLEAR_DATA_ON_FAULT>"
+            "<ETHERCAT_MASTER_AUTO_RESET_ON_FAILS>1</ETHERCAT_MASTER_AUTO_RESET_ON_FAILS>"
+            "<DNETM_ID_DEV>0x3F</DNETM_ID_DEV>"
+            "<DNETM_BAUDRATE>0</DNETM_BAUDRATE>"
+            "<Ethernet_IP1>10</Ethernet_IP1>"
+            "<Ethernet_IP2>1</Ethernet_IP2>"
+            "<Ethernet_IP3>2</Ethernet_IP3>"
+            "<Ethernet_IP4>3</Ethernet_IP4>"
+            "<Ethernet_SM1>255</Ethernet_SM1>"
+            "<Ethernet_SM2>255</Ethernet_SM2>"
+            "<Ethernet_SM3>0</Ethernet_SM3>"
+            "<Ethernet_SM4>0</Ethernet_SM4>"
+            "<Ethernet_GAT1>10</Ethernet_GAT1>"
+            "<Ethernet_GAT2>1</Ethernet_GAT2>"
+            "<Ethernet_GAT3>2</Ethernet_GAT3>"
+            "<Ethernet_GAT4>254</Ethernet_GAT4>"
+            "<Ethernet_EN_GAT>1</Ethernet_EN_GAT>"
+            "<PLC_ENABLE>1</PLC_ENABLE>"
+            "<PLC_TYPE>Local + Remote</PLC_TYPE>"
+            "</Par_Gen><!--SW_VERSION = 1.000-->");
 }
 
 TEST(ParGenFile, WrittenFileReadsBackEveryValueButWiFiDhcp) {
