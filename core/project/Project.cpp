@@ -64,6 +64,11 @@ bool IsPortableFolderName(std::string_view name) {
 fs::path FindFolderIgnoringCase(const fs::path& dir, std::string_view name) {
   if (name.empty()) return {};
   std::error_code ec;
+  // On a file system that tells letter case apart, "plant a" and "PLANT A" can both exist: the
+  // folder of exactly this name wins over the first variant the listing happens to give. Only a
+  // plain folder name is looked up so; a name with a separator never leaves `dir`.
+  const fs::path exact = PathFromText(name);
+  if (name != "." && name != ".." && exact == exact.filename() && fs::is_directory(dir / exact, ec)) return dir / exact;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
     if (it->is_directory(ec) && IEquals(PathText(it->path().filename()), name)) return it->path();
   }

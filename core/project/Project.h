@@ -39,7 +39,8 @@ fs::path BinDir(const fs::path& projectDir);
 // (CON, PRN, AUX, NUL, COM1..COM9, LPT1..LPT9, also with an extension), not "." or "..".
 bool IsPortableFolderName(std::string_view name);
 
-// The sub-folder of `dir` whose name equals `name` ignoring letter case; empty when none.
+// The sub-folder of `dir` named exactly `name` or, when there is none, one whose name equals it
+// ignoring letter case; empty when none.
 fs::path FindFolderIgnoringCase(const fs::path& dir, std::string_view name);
 
 // Text indexes of the refusals when creating a configuration.

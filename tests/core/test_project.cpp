@@ -66,6 +66,21 @@ TEST_F(ProjectsDir, ListIsSortedIgnoringCaseAndSkipsFiles) {
   EXPECT_TRUE(FindFolderIgnoringCase(dir_, "a-file.txt").empty());
 }
 
+TEST_F(ProjectsDir, ExactNameWinsOverOtherCaseVariants) {
+  // A case-sensitive file system holds all of them side by side; the listing order is the file
+  // system's, so every variant must be found as itself, whichever comes first.
+  const char* variants[] = {"PLANT A", "plant a", "Plant A", "pLANT a", "plant A"};
+  for (const char* n : variants) fs::create_directories(dir_ / n);
+  for (const char* n : variants) EXPECT_EQ(FindFolderIgnoringCase(dir_, n), dir_ / n) << n;
+  // Without the exact name, a variant is still found.
+  EXPECT_EQ(FindFolderIgnoringCase(dir_, "PLANT a").parent_path(), dir_);
+  // A name that is a path does not leave the folder.
+  fs::create_directories(dir_ / "inner" / "deeper");
+  EXPECT_TRUE(FindFolderIgnoringCase(dir_ / "inner", "../inner").empty());
+  EXPECT_TRUE(FindFolderIgnoringCase(dir_, "inner/deeper").empty());
+  EXPECT_TRUE(FindFolderIgnoringCase(dir_ / "inner", "..").empty());
+}
+
 TEST_F(ProjectsDir, WorkspaceFoldersAreCreatedBesideTheExecutable) {
   const Workspace ws = MakeWorkspace(dir_);
   CreateWorkspaceFolders(ws);
