@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <system_error>
 
 #include "util/Text.h"
 
@@ -58,8 +59,10 @@ bool ProcessStarter::Start(const fs::path& program, const std::string& parameter
   si.wShowWindow = hidden ? SW_HIDE : SW_SHOWNORMAL;
   PROCESS_INFORMATION pi{};
   const std::wstring dir = workingDir.wstring();
+  lastError_.clear();
   if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                       dir.empty() ? nullptr : dir.c_str(), &si, &pi)) {
+    lastError_ = std::system_category().message(static_cast<int>(GetLastError()));
     return false;
   }
   CloseHandle(pi.hThread);
@@ -92,6 +95,7 @@ bool ProcessStarter::Start(const fs::path& program, const std::string& parameter
                            const fs::path& workingDir) {
   if (lastRunning_) unreaped_.push_back(lastPid_);
   lastRunning_ = false;
+  lastError_.clear();
   ReapFinished();
 
   // Everything the child needs is prepared before fork: after it only async-signal-safe calls.
@@ -105,12 +109,17 @@ bool ProcessStarter::Start(const fs::path& program, const std::string& parameter
   for (auto& a : args) argv.push_back(a.data());
   argv.push_back(nullptr);
 
-  // The child reports a failed chdir or exec through this pipe; a successful exec closes it.
+  // The child reports a failed chdir or exec through this pipe (which step, then errno); a
+  // successful exec closes it.
   int pipeFds[2];
-  if (::pipe2(pipeFds, O_CLOEXEC) != 0) return false;
+  if (::pipe2(pipeFds, O_CLOEXEC) != 0) {
+    lastError_ = std::system_category().message(errno);
+    return false;
+  }
 
   const pid_t pid = ::fork();
   if (pid < 0) {
+    lastError_ = std::system_category().message(errno);
     ::close(pipeFds[0]);
     ::close(pipeFds[1]);
     return false;
@@ -119,22 +128,28 @@ bool ProcessStarter::Start(const fs::path& program, const std::string& parameter
     ::close(pipeFds[0]);
     // Its own process group: an interrupt meant for this program does not stop a download.
     ::setpgid(0, 0);
-    if (dir.empty() || ::chdir(dir.c_str()) == 0) ::execv(path.c_str(), argv.data());
-    const int err = errno;
-    ssize_t ignored = ::write(pipeFds[1], &err, sizeof err);
+    int failure[2] = {0, 0};  // 0 the folder, 1 the program; errno
+    if (dir.empty() || ::chdir(dir.c_str()) == 0) {
+      ::execv(path.c_str(), argv.data());
+      failure[0] = 1;
+    }
+    failure[1] = errno;
+    ssize_t ignored = ::write(pipeFds[1], failure, sizeof failure);
     (void)ignored;
     ::_exit(127);
   }
   ::close(pipeFds[1]);
-  int childError = 0;
+  int childFailure[2] = {0, 0};
   ssize_t n;
   do {
-    n = ::read(pipeFds[0], &childError, sizeof childError);
+    n = ::read(pipeFds[0], childFailure, sizeof childFailure);
   } while (n < 0 && errno == EINTR);
   ::close(pipeFds[0]);
   if (n > 0) {
     int status = 0;
     ::waitpid(pid, &status, 0);
+    const std::string reason = std::system_category().message(childFailure[1]);
+    lastError_ = childFailure[0] == 0 ? "its working folder " + dir + " cannot be entered: " + reason : reason;
     return false;
   }
   lastPid_ = static_cast<long>(pid);

@@ -23,6 +23,8 @@ class IProgramStarter {
                      const fs::path& workingDir) = 0;
   // Whether the program of the last successful Start is still running.
   virtual bool Running() = 0;
+  // Why the last Start failed, for the user ("No such file or directory"); empty when unknown.
+  virtual std::string LastStartError() const { return {}; }
 };
 
 // The real starter: a child process of this program that is never stopped by it.
@@ -36,6 +38,7 @@ class ProcessStarter final : public IProgramStarter {
   bool Start(const fs::path& program, const std::string& parameters, bool hidden,
              const fs::path& workingDir) override;
   bool Running() override;
+  std::string LastStartError() const override { return lastError_; }
 
   // Process id of the last program started (0 before any).
   long LastProcessId() const { return lastPid_; }
@@ -45,6 +48,7 @@ class ProcessStarter final : public IProgramStarter {
 
   long lastPid_ = 0;
   bool lastRunning_ = false;
+  std::string lastError_;
   std::vector<long> unreaped_;  // children that ran past a wait; reaped once they end
 #ifdef _WIN32
   void* lastHandle_ = nullptr;

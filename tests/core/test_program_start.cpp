@@ -7,10 +7,12 @@
 #include <unistd.h>
 #endif
 
+#include <cerrno>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <system_error>
 
 #include "FakeClock.h"
 #include "update/ProgramStart.h"
@@ -119,11 +121,18 @@ TEST_F(ProcessStarterTest, RunsTheProgramInItsFolderWithoutArgumentsAndWaitsForI
 TEST_F(ProcessStarterTest, ReportsProgramsThatCannotStart) {
   ProcessStarter starter;
   const fs::path notExecutable = Script("plain", "exit 0\n", false);
+  // Each failure says why, in the system's words, for the box that names the tool.
   EXPECT_FALSE(starter.Start(dir_ / "missing", "", false, dir_));
+  EXPECT_EQ(starter.LastStartError(), std::system_category().message(ENOENT));
   EXPECT_FALSE(starter.Start(notExecutable, "", false, dir_));
+  EXPECT_EQ(starter.LastStartError(), std::system_category().message(EACCES));
   EXPECT_FALSE(starter.Start(Script("tool", "exit 0\n"), "", false, dir_ / "no-such-folder"));
+  EXPECT_EQ(starter.LastStartError(), "its working folder " + PathText(dir_ / "no-such-folder") +
+                                          " cannot be entered: " + std::system_category().message(ENOENT));
   EXPECT_FALSE(starter.Running());
   EXPECT_EQ(Start_Program(starter, dir_ / "missing", "", false, dir_, WaitHooks{}), ProgramWait::NotStarted);
+  EXPECT_EQ(Start_Program(starter, Script("tool", "exit 0\n"), "", false, dir_, WaitHooks{}), ProgramWait::Ended);
+  EXPECT_EQ(starter.LastStartError(), "");
 }
 
 TEST_F(ProcessStarterTest, LeavesAProgramRunningPastTheLimit) {
