@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QKeyEvent>
+#include <QShowEvent>
 
 #include "Seams.h"
 #include "Shell.h"
@@ -22,6 +23,10 @@ constexpr int kButtonHeight = 40;
 
 constexpr int kTextLookingForDevice = 1638;
 constexpr int kTextToolRunning = 1639;
+constexpr int kTextToolNotStarted = 1640;
+constexpr int kTextToolEnded = 1641;
+constexpr int kTextToolStillRunning = 1642;
+constexpr int kTextToolNotStartedStatus = 1643;
 
 QFrame* MakePanel(QWidget* parent, const char* name, int top, int height) {
   auto* p = new QFrame(parent);
@@ -30,28 +35,75 @@ QFrame* MakePanel(QWidget* parent, const char* name, int top, int height) {
   return p;
 }
 
+bool IsUserInput(QEvent::Type type) {
+  switch (type) {
+    case QEvent::MouseButtonPress:
+    case QEvent::MouseButtonRelease:
+    case QEvent::MouseButtonDblClick:
+    case QEvent::MouseMove:
+    case QEvent::NonClientAreaMouseButtonPress:
+    case QEvent::NonClientAreaMouseButtonRelease:
+    case QEvent::NonClientAreaMouseButtonDblClick:
+    case QEvent::KeyPress:
+    case QEvent::KeyRelease:
+    case QEvent::ShortcutOverride:
+    case QEvent::Shortcut:
+    case QEvent::Wheel:
+    case QEvent::ContextMenu:
+    case QEvent::InputMethod:
+    case QEvent::TouchBegin:
+    case QEvent::TouchUpdate:
+    case QEvent::TouchEnd:
+    case QEvent::TouchCancel:
+    case QEvent::TabletPress:
+    case QEvent::TabletRelease:
+    case QEvent::TabletMove:
+      return true;
+    default:
+      return false;
+  }
+}
+
 }  // namespace
 
-// While the dialog waits, its controls refuse input and it says what it waits for; the window
-// goes on painting through the wait's event pump.
+// Swallows every input event of the program while it is installed on the application.
+class TFBoot::InputDrop final : public QObject {
+ public:
+  bool eventFilter(QObject*, QEvent* e) override {
+    if (!IsUserInput(e->type())) return false;
+    ++dropped;
+    return true;
+  }
+  int dropped = 0;
+};
+
+// While the dialog waits, its controls refuse input and it says what it waits for, with a busy
+// cursor; the windows go on painting through the wait's event pump.
+//
+// Input given while waiting is dropped, never replayed: a second download to a device is the
+// worst thing this program can do by accident. Holding input back (an event pump that excludes
+// it) is not enough: on X11 it is delivered one pump after the wait ends, when the controls are
+// enabled again, so a click on the greyed "Execute Update Firmware" started the update a second
+// time. The pump therefore takes every event and this filter swallows the input; when the wait
+// ends, what the window system still holds is fetched and swallowed too, before the controls
+// come back.
 class TFBoot::BusyScope {
  public:
   BusyScope(TFBoot& form, int statusText) : form_(form) {
     form_.busy_ = true;
+    qApp->installEventFilter(form_.inputDrop_.get());
     for (QWidget* w : {static_cast<QWidget*>(form_.P_IP_Address), static_cast<QWidget*>(form_.P_Options),
                        static_cast<QWidget*>(form_.P_Button)}) {
       w->setEnabled(false);
     }
-    form_.L_Boot_Status->setText(LS(statusText));
-    form_.L_Boot_Status->show();
-    form_.L_Boot_Status->raise();
+    form_.ShowStatus(LS(statusText));
     QApplication::setOverrideCursor(Qt::WaitCursor);
     form_.repaint();
   }
   ~BusyScope() {
-    // Input that arrived during the wait was held back; it reaches the still disabled controls
-    // now and is dropped, so a click made while waiting does not start another update.
-    QCoreApplication::processEvents();
+    QGuiApplication::sync();
+    QCoreApplication::processEvents(QEventLoop::AllEvents, kDrainLimitMs);
+    qApp->removeEventFilter(form_.inputDrop_.get());
     QApplication::restoreOverrideCursor();
     form_.L_Boot_Status->hide();
     for (QWidget* w : {static_cast<QWidget*>(form_.P_IP_Address), static_cast<QWidget*>(form_.P_Options),
@@ -64,6 +116,9 @@ class TFBoot::BusyScope {
   BusyScope& operator=(const BusyScope&) = delete;
 
  private:
+  // Bounds the last pump: events that keep coming (a timer of another window) cannot hold the
+  // dialog busy.
+  static constexpr int kDrainLimitMs = 100;
   TFBoot& form_;
 };
 
@@ -131,7 +186,9 @@ TFBoot::TFBoot(QWidget* parent) : QDialog(parent) {
 
   Ping = std::make_unique<IcmpEchoClient>();
   Programs = std::make_unique<ProcessStarter>();
-  Wait.processEvents = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+  inputDrop_ = std::make_unique<InputDrop>();
+  // Every event, input included: the input is swallowed while busy (BusyScope), not held back.
+  Wait.processEvents = [] { QCoreApplication::processEvents(QEventLoop::AllEvents); };
 
   RegisterLangForm(LangOrder::Boot, this);
   Set_Lang();
@@ -159,10 +216,13 @@ void TFBoot::Set_Lang() {
   Btn_Cancel->SetHint(LS(1634));
   Btn_Update->setText(LS(1620));
   Btn_Update->SetHint(LS(1635));
+  NameControlsForAccessibility(this);
 }
 
 void TFBoot::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
+  // Only a real showing refills the fields; restoring a minimised window keeps what was typed.
+  if (e->spontaneous()) return;
   FormShow();
 }
 
@@ -179,8 +239,17 @@ void TFBoot::FormShow() {
   }
   CB_Update_Options->setCurrentIndex(g.Update_Option >= 0 && g.Update_Option <= 2 ? g.Update_Option : 0);
   CB_Update_Option_Read_Back->setChecked(g.Read_Back);
+  L_Boot_Status->hide();
   E_IP[0]->setFocus(Qt::OtherFocusReason);
 }
+
+void TFBoot::ShowStatus(const QString& text) {
+  L_Boot_Status->setText(text);
+  L_Boot_Status->show();
+  L_Boot_Status->raise();
+}
+
+int TFBoot::DroppedInput() const { return inputDrop_->dropped; }
 
 std::string TFBoot::IP_Address_Text() const {
   return FromQ(E_IP[0]->text()) + "." + FromQ(E_IP[1]->text()) + "." + FromQ(E_IP[2]->text()) + "." +
@@ -245,10 +314,30 @@ void TFBoot::Btn_UpdateClick() {
     return;
   }
 
-  BusyScope busy(*this, kTextToolRunning);
-  // A tool that cannot be started is not reported; the parameter file is ready for a manual start.
-  (void)Start_Program(*Programs, DownloadToolPath(g.Exe_Dir), std::string(), false, g.Exe_Dir, Wait,
-                      Program_Wait_Limit);
+  const std::filesystem::path tool = DownloadToolPath(g.Exe_Dir);
+  ProgramWait waited;
+  {
+    BusyScope busy(*this, kTextToolRunning);
+    waited = Start_Program(*Programs, tool, std::string(), false, g.Exe_Dir, Wait, Program_Wait_Limit);
+  }
+  // The user must tell a tool that never ran from a finished update; the parameter file stays
+  // written, ready for a start by hand.
+  switch (waited) {
+    case ProgramWait::NotStarted: {
+      ShowStatus(LS(kTextToolNotStartedStatus));
+      QString text = LS(kTextToolNotStarted) + QStringLiteral("\n") + PathToQ(tool);
+      const std::string why = Programs->LastStartError();
+      if (!why.empty()) text += QStringLiteral("\n") + ToQ(why);
+      ShowError(this, text);
+      break;
+    }
+    case ProgramWait::Ended:
+      ShowStatus(LS(kTextToolEnded));
+      break;
+    case ProgramWait::TimeUp:
+      ShowStatus(LS(kTextToolStillRunning));
+      break;
+  }
 }
 
 void TFBoot::reject() {

@@ -39,6 +39,8 @@ class TFBoot : public QDialog, public ILangForm {
   std::string IP_Address_Text() const;
   // True while a ping or the download tool is being waited for.
   bool Busy() const { return busy_; }
+  // Input events swallowed while waiting, since the dialog was created.
+  int DroppedInput() const;
 
   int Form_Type = 1;  // 1 update over Ethernet, the only layout of this model
   int ping_res = 0;   // 0 none yet, 1 a reply with data, 2 no reply
@@ -57,7 +59,7 @@ class TFBoot : public QDialog, public ILangForm {
   QLabel* L_Update_Option = nullptr;
   QComboBox* CB_Update_Options = nullptr;
   QCheckBox* CB_Update_Option_Read_Back = nullptr;
-  QLabel* L_Boot_Status = nullptr;  // what the dialog is waiting for
+  QLabel* L_Boot_Status = nullptr;  // what the dialog waits for, or how the download tool's wait ended
   QFrame* P_Button = nullptr;
   TLbButton* Btn_Cancel = nullptr;
   TLbButton* Btn_Update = nullptr;
@@ -72,7 +74,10 @@ class TFBoot : public QDialog, public ILangForm {
 
  private:
   class BusyScope;
+  class InputDrop;
+  void ShowStatus(const QString& text);
   bool busy_ = false;
+  std::unique_ptr<InputDrop> inputDrop_;
   PingOutcome lastPing_;
 };
 

@@ -9,6 +9,7 @@
 
 #include <deque>
 #include <filesystem>
+#include <functional>
 
 #include <QApplication>
 #include <QTest>
@@ -58,6 +59,63 @@ class RecordingStarter final : public IProgramStarter {
   }
   bool Running() override { return false; }
   int starts = 0;
+};
+
+// Counts the input events that reach the widgets it watches.
+class InputCounter final : public QObject {
+ public:
+  int seen = 0;
+  bool eventFilter(QObject*, QEvent* e) override {
+    switch (e->type()) {
+      case QEvent::MouseButtonPress:
+      case QEvent::MouseButtonRelease:
+      case QEvent::KeyPress:
+      case QEvent::KeyRelease:
+        ++seen;
+        break;
+      default:
+        break;
+    }
+    return false;
+  }
+};
+
+// Runs `poke` at every poll of the ping's reply, then answers.
+class PokingEcho final : public IEchoClient {
+ public:
+  explicit PokingEcho(std::function<void()> poke) : poke_(std::move(poke)) {}
+  EchoSendResult Send(const std::string&, std::string_view) override {
+    polls_ = 0;
+    return {};
+  }
+  EchoPoll Poll() override {
+    poke_();
+    return ++polls_ < 3 ? EchoPoll::Pending : EchoPoll::WithData;
+  }
+
+ private:
+  std::function<void()> poke_;
+  int polls_ = 0;
+};
+
+// A download tool that runs for a few polls and runs `poke` at each of them.
+class PokingStarter final : public IProgramStarter {
+ public:
+  explicit PokingStarter(std::function<void()> poke) : poke_(std::move(poke)) {}
+  bool Start(const fs::path&, const std::string&, bool, const fs::path&) override {
+    ++starts;
+    polls_ = 0;
+    return true;
+  }
+  bool Running() override {
+    poke_();
+    return ++polls_ < 5;
+  }
+  int starts = 0;
+
+ private:
+  std::function<void()> poke_;
+  int polls_ = 0;
 };
 
 class PaintCounter final : public QObject {
@@ -375,6 +433,118 @@ TEST_F(BootDialog, ToolRunningPastTheLimitIsLeftRunning) {
   ::kill(pid, SIGKILL);
   int status = 0;
   ::waitpid(pid, &status, 0);
+}
+
+// A click on the greyed "Execute Update Firmware" while the tool ran started the update again on
+// a real X display: the wait held input back, and X11 handed it over one event-loop pass after the
+// controls were enabled again. The offscreen platform delivers QTest's input at once and cannot
+// show that replay, so this checks the mechanism that prevents it: during both waits (the ping,
+// then the tool) every click and key is swallowed before any control sees it, the cursor shows
+// the wait, and afterwards the tool was started once and the dialog is still open.
+TEST_F(BootDialog, InputGivenWhileWaitingIsDroppedNeverReplayed) {
+  TFBoot f;
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  f.FormShow();
+  SetFields(f, {"10", "0", "0", "1"});
+
+  InputCounter reached;
+  for (QWidget* w : {static_cast<QWidget*>(&f), static_cast<QWidget*>(f.Btn_Update),
+                     static_cast<QWidget*>(f.Btn_Cancel), static_cast<QWidget*>(f.E_IP[0]),
+                     static_cast<QWidget*>(f.CB_Update_Options)}) {
+    w->installEventFilter(&reached);
+  }
+  int pokes = 0;
+  int reachedBeforeTheWait = -1;  // the click that starts the update reaches its button
+  bool busyCursor = true;
+  auto poke = [&] {
+    if (pokes++ == 0) reachedBeforeTheWait = reached.seen;
+    busyCursor = busyCursor && QApplication::overrideCursor() &&
+                 QApplication::overrideCursor()->shape() == Qt::WaitCursor;
+    QTest::mouseClick(f.Btn_Update, Qt::LeftButton);
+    QTest::mouseClick(f.Btn_Cancel, Qt::LeftButton);
+    QTest::keyClick(f.E_IP[0], Qt::Key_Return);
+    QTest::keyClick(&f, Qt::Key_Escape);
+    QTest::keyClicks(f.E_IP[0], "99");
+  };
+  f.Ping = std::make_unique<PokingEcho>(poke);
+  auto starter = std::make_unique<PokingStarter>(poke);
+  PokingStarter* started = starter.get();
+  f.Programs = std::move(starter);
+  {
+    ScriptedMessages boxes;  // none: no second update, no refusal
+    QTest::mouseClick(f.Btn_Update, Qt::LeftButton);
+  }
+  EXPECT_GE(pokes, 6);
+  EXPECT_TRUE(busyCursor);
+  EXPECT_EQ(reached.seen, reachedBeforeTheWait) << "input reached a control while the dialog waited";
+  EXPECT_GT(f.DroppedInput(), 0);
+  EXPECT_EQ(started->starts, 1);
+  EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+  EXPECT_TRUE(f.isVisible());
+  EXPECT_EQ(f.E_IP[0]->text(), "10");
+  EXPECT_TRUE(f.Btn_Update->isEnabled());
+
+  // Once the wait is over, input works again.
+  QTest::keyClicks(f.E_IP[0], "7");
+  EXPECT_GT(reached.seen, reachedBeforeTheWait);
+  f.hide();
+}
+
+TEST_F(BootDialog, HowTheWaitForTheToolEndedIsShown) {
+  struct Case {
+    const char* what;
+    std::string tool;  // script body; empty: no tool at all
+    bool executable;
+    QString box;       // the error box, empty: none
+    int status;        // the status line's text
+  };
+  const fs::path toolPath = DownloadToolPath(dir_.path());
+  const Case cases[] = {
+      {"ended", "exit 0\n", true, {}, 1641},
+      {"still running", "exec sleep 30\n", true, {}, 1642},
+      {"missing", "", true,
+       "The download tool could not be started:\n" + app::PathToQ(toolPath) + "\nNo such file or directory", 1643},
+      {"not executable", "exit 0\n", false,
+       "The download tool could not be started:\n" + app::PathToQ(toolPath) + "\nPermission denied", 1643},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    fs::remove(toolPath);
+    fs::remove(ParameterFile());
+    if (!c.tool.empty()) {
+      InstallTool(c.tool);
+      if (!c.executable) ::chmod(toolPath.c_str(), 0644);
+    }
+    TFBoot f;
+    f.Program_Wait_Limit = milliseconds(300);
+    f.show();
+    f.FormShow();
+    SetFields(f, {"127", "0", "0", "1"});
+    EXPECT_FALSE(f.L_Boot_Status->isVisible());
+    {
+      ScriptedMessages boxes;
+      if (!c.box.isEmpty()) boxes.Expect(MsgIcon::Error, c.box);
+      f.Btn_Update->click();
+    }
+    EXPECT_TRUE(fs::exists(ParameterFile())) << "the parameter file is written whatever the tool does";
+    EXPECT_TRUE(f.L_Boot_Status->isVisible());
+    EXPECT_EQ(f.L_Boot_Status->text(), LS(c.status));
+    EXPECT_TRUE(f.Btn_Update->isEnabled());
+    // The next showing starts without the last outcome.
+    f.hide();
+    f.show();
+    EXPECT_FALSE(f.L_Boot_Status->isVisible());
+    f.hide();
+    if (c.status == 1642) {
+      const std::string record = ReadText(Record());
+      ASSERT_EQ(record.rfind("pid ", 0), 0u) << record;
+      const pid_t pid = static_cast<pid_t>(std::stol(record.substr(4)));
+      ::kill(pid, SIGKILL);  // the one process this case started, by its id
+      int status = 0;
+      ::waitpid(pid, &status, 0);
+    }
+  }
 }
 
 TEST_F(BootDialog, UpdateDeviceShowsTheDialogForEthernet) {
