@@ -1,5 +1,6 @@
 #include "UParGen.h"
 
+#include <algorithm>
 #include <cstdlib>
 
 #include <QApplication>
@@ -193,7 +194,12 @@ void TFParGen::FormCreate() {
   QWidget* c = CP_Ethernet_Connection->Content();
   L_EthConn_Device_Name = MakeLabel(c, "L_EthConn_Device_Name", kLabelX, 12);
   E_EthConn_Device_Name = MakeEdit(c, QStringLiteral("E_EthConn_Device_Name"), kInputX, 12, 220);
-  E_EthConn_Device_Name->setMaxLength(31);
+  E_EthConn_Device_Name->setMaxLength(kDeviceNameMaxTyped);
+  // A longer name from the file stays whole: the bound follows the text down as the user shortens
+  // it, so typing never makes a name longer than it is, nor longer than 31 once it fits.
+  connect(E_EthConn_Device_Name, &QLineEdit::textEdited, this, [this](const QString& text) {
+    E_EthConn_Device_Name->setMaxLength(std::max<int>(kDeviceNameMaxTyped, static_cast<int>(text.size())));
+  });
   CB_EthConn_En_DHCP_Cable = MakeCheck(c, "CB_EthConn_En_DHCP_Cable", kLabelX, 42);
   CB_EthConn_En_DHCP_WiFi = MakeCheck(c, "CB_EthConn_En_DHCP_WiFi", kLabelX, 64);
   CB_EthConn_Enable_DNS = MakeCheck(c, "CB_EthConn_Enable_DNS", kLabelX, 86);
@@ -415,9 +421,13 @@ void TFParGen::Set_Lang() {
   SetText(L_PLC_Type, LS(1352));
   L_PLC_Type->setToolTip(LS(1353));
   CB_PLC_Type->setToolTip(LS(1353));
+  NameControlsForAccessibility(this);
 }
 
 void TFParGen::ShowValues(const ParGen& p) {
+  // Loading takes the name as it stands: a bound on typing must not cut what the file holds.
+  const QString name = ToQ(p[ParGenValue::Eth_Conn_Device_Name]);
+  E_EthConn_Device_Name->setMaxLength(std::max<int>(kDeviceNameMaxTyped, static_cast<int>(name.size())));
   for (size_t i = 0; i < kParGenCount; ++i) {
     QWidget* w = controls_[i];
     if (auto* e = qobject_cast<QLineEdit*>(w)) e->setText(ToQ(p.values[i]));

@@ -84,6 +84,10 @@ inline constexpr int kDefaultBaudrateIndex = 2;
 // The PLC type list's items; the file keeps the text. Not translated.
 inline constexpr std::array<const char*, 3> kPlcTypes = {"Local", "Remote", "Local + Remote"};
 
+// The longest device name the dialog lets the user type. A longer name read from a file is kept
+// and saved as it stands; only typing is bounded.
+inline constexpr int kDeviceNameMaxTyped = 31;
+
 inline constexpr const char* kParGenRoot = "Par_Gen";
 
 struct ParGen {

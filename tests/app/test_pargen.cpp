@@ -188,6 +188,44 @@ TEST_F(ParGenDialog, MissingFileShowsTheDefaults) {
   d.reject();
 }
 
+TEST_F(ParGenDialog, LongDeviceNameFromTheFileIsKeptWholeAndOnlyTypingIsBounded) {
+  const std::string longName = "Packaging line 4, north hall, cell 12";  // 37 characters
+  WriteText(File(), "<Par_Gen><Eth_Conn_Device_Name>" + longName + "</Eth_Conn_Device_Name></Par_Gen>");
+  TFParGen d;
+  Show(d);
+  QLineEdit* name = d.E_EthConn_Device_Name;
+  EXPECT_EQ(name->text().toStdString(), longName);
+  EXPECT_FALSE(d.Modified());
+
+  // Typed keys cannot make it longer; shortened by the user, it may grow back only to 31.
+  name->setFocus();
+  name->end(false);
+  QTest::keyClicks(name, "xyz");
+  EXPECT_EQ(name->text().toStdString(), longName);
+  for (int i = 0; i < 10; ++i) QTest::keyClick(name, Qt::Key_Backspace);
+  EXPECT_EQ(name->text().size(), 27);
+  QTest::keyClicks(name, "abcdefgh");
+  EXPECT_EQ(name->text().toStdString(), longName.substr(0, 27) + "abcd");
+
+  // Saved as it stands, and a name left alone is saved whole.
+  d.Buttons.Btn_OK->click();
+  EXPECT_NE(ReadText(File()).find("<Eth_Conn_Device_Name>" + longName.substr(0, 27) + "abcd</"), std::string::npos);
+  WriteText(File(), "<Par_Gen><Eth_Conn_Device_Name>" + longName + "</Eth_Conn_Device_Name></Par_Gen>");
+  Show(d);
+  EXPECT_EQ(name->text().toStdString(), longName);
+  d.Buttons.Btn_OK->click();
+  EXPECT_NE(ReadText(File()).find("<Eth_Conn_Device_Name>" + longName + "</"), std::string::npos) << ReadText(File());
+
+  // A short name is bounded at 31 again.
+  WriteText(File(), "<Par_Gen><Eth_Conn_Device_Name>Line 4</Eth_Conn_Device_Name></Par_Gen>");
+  Show(d);
+  name->setFocus();
+  name->end(false);
+  QTest::keyClicks(name, QString(40, QLatin1Char('x')));
+  EXPECT_EQ(name->text().size(), 31);
+  d.reject();
+}
+
 TEST_F(ParGenDialog, BaudrateIndexOutsideTheListShows500KAndOkWritesTwo) {
   WriteText(File(), "<Par_Gen><DNETM_BAUDRATE>7</DNETM_BAUDRATE></Par_Gen>");
   TFParGen d;
