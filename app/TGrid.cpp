@@ -509,6 +509,9 @@ void TGrid::keyPressEvent(QKeyEvent* e) {
     return;
   }
   QTableView::keyPressEvent(e);
+  // Enter on a cell ends here, whatever the view made of it: passed on to the dialog, it would
+  // press the dialog's default button (Delete Row, OK) behind the user's back.
+  if (e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter) e->accept();
 }
 
 }  // namespace swt::app

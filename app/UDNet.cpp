@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include <QShowEvent>
 #include <QTimer>
 
 #include "GridOps.h"
@@ -90,10 +91,15 @@ void TFDNet::Set_Lang() {
   Hint_DeviceNet.clear();
   for (int i = 2919; i <= 2922; ++i) Hint_DeviceNet << LS(i);
   for (int c = 1; c <= 4; ++c) ASG->SetHeaderHint(c, Hint_DeviceNet[c - 1]);
+  ASG->setAccessibleName(LS(2901));
+  NameControlsForAccessibility(this);
 }
 
 void TFDNet::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
+  // Restoring a minimised window sends a spontaneous show: only a real showing reloads, else
+  // the user's edits would be thrown away.
+  if (e->spontaneous()) return;
   FormShow();
   // The box comes once the dialog stands, so the user sees what it could show.
   QTimer::singleShot(0, this, &TFDNet::ReportLoadProblems);

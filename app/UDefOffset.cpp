@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include <QShowEvent>
 #include <QTimer>
 
 #include "Seams.h"
@@ -123,10 +124,16 @@ void TFDefOffset::Set_Lang() {
     ACG_ByteIN->SetCells(c, 0, LS(3015 + c));
     ACG_ByteOUT->SetCells(c, 0, LS(3018 + c));
   }
+  ACG_DN_Slaves->setAccessibleName(LS(3008));
+  ACG_ByteIN->setAccessibleName(LS(3006));
+  ACG_ByteOUT->setAccessibleName(LS(3007));
+  NameControlsForAccessibility(this);
 }
 
 void TFDefOffset::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
+  // Only a real showing reloads; restoring a minimised window keeps the edits.
+  if (e->spontaneous()) return;
   FormShow();
   QTimer::singleShot(0, this, &TFDefOffset::ReportLoadProblems);
 }

@@ -181,15 +181,12 @@ void TFFabbroFirmWare::CreateForms() {
 }
 
 void TFFabbroFirmWare::ShowConfigurationLines() {
-  if (G().ProjectActive()) {
-    L_Name_Conf->setText(LS(11));
-    L_Name_Conf_L2->setText(ToQ(G().Project_Name));
-  } else {
-    L_Name_Conf->setText(LS(9));
-    L_Name_Conf_L2->setText(LS(10));
-  }
-  L_Name_Conf->adjustSize();
-  L_Name_Conf_L2->adjustSize();
+  // Both lines stay inside their frame; a long name (or a long translation) is cut with "..."
+  // and shown whole in the tooltip.
+  const int room = Shape2->geometry().right() - L_Name_Conf->x() - 4;
+  const bool active = G().ProjectActive();
+  SetElidedText(L_Name_Conf, active ? LS(11) : LS(9), room);
+  SetElidedText(L_Name_Conf_L2, active ? ToQ(G().Project_Name) : LS(10), room);
 }
 
 void TFFabbroFirmWare::Set_Lang() {
@@ -217,6 +214,7 @@ void TFFabbroFirmWare::Set_Lang() {
   Btn_CreateBin->setText(LS(17));
   Btn_CreateBin->SetHint(LS(26));
   ShowConfigurationLines();
+  NameControlsForAccessibility(this);
 }
 
 void TFFabbroFirmWare::Btn_Click(QObject* sender) {

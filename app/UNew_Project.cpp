@@ -1,5 +1,6 @@
 #include "UNew_Project.h"
 
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "Seams.h"
@@ -51,10 +52,13 @@ void TFNew_Project::Set_Lang() {
   Buttons.Btn_OK->SetHint(LS(109));
   Buttons.Btn_Cancel->setText(LS(104));
   Buttons.Btn_Cancel->SetHint(LS(110));
+  NameControlsForAccessibility(this);
 }
 
 void TFNew_Project::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
+  // Only a real showing empties the name; restoring a minimised window keeps what was typed.
+  if (e->spontaneous()) return;
   E_New_Proj->clear();
   E_New_Proj->setFocus();
 }

@@ -1,6 +1,7 @@
 #include "UOpenConf.h"
 
 #include <QHBoxLayout>
+#include <QShowEvent>
 #include <QVBoxLayout>
 
 #include "Shell.h"
@@ -46,6 +47,9 @@ TFOpenConf::TFOpenConf(QWidget* parent) : QDialog(parent) {
   pl->addWidget(Btn_Cancel);
   lay->addWidget(panel);
 
+  // A plain list and two buttons: Enter opens the selected configuration, as in any open dialog.
+  Btn_OK->setAutoDefault(true);
+  Btn_Cancel->setAutoDefault(true);
   connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
   connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
   connect(ListBox1, &QListWidget::itemClicked, this,
@@ -70,10 +74,13 @@ void TFOpenConf::Set_Lang() {
   Btn_OK->SetHint(LS(206));
   Btn_Cancel->setText(LS(204));
   Btn_Cancel->SetHint(LS(207));
+  NameControlsForAccessibility(this);
 }
 
 void TFOpenConf::showEvent(QShowEvent* e) {
   QDialog::showEvent(e);
+  // Only a real showing lists the folders again; restoring a minimised window keeps the choice.
+  if (e->spontaneous()) return;
   FormShow();
 }
 
@@ -87,13 +94,13 @@ void TFOpenConf::FormShow() {
   std::string active;
   if (G().ProjectActive()) active = PathText(G().Project_Dir.filename());
   Name_Conf.clear();
+  // The folder of exactly the active name first: on a file system that tells letter case apart,
+  // "plant a" and "PLANT A" can both be listed.
   int found = -1;
-  for (size_t i = 0; i < SL.size(); ++i) {
-    if (IEquals(SL[i], active)) {
-      found = static_cast<int>(i);
-      break;
-    }
-  }
+  for (size_t i = 0; i < SL.size() && found < 0; ++i)
+    if (SL[i] == active) found = static_cast<int>(i);
+  for (size_t i = 0; i < SL.size() && found < 0; ++i)
+    if (IEquals(SL[i], active)) found = static_cast<int>(i);
   if (found < 0 && !SL.empty()) found = 0;
   if (found >= 0) {
     ListBox1->setCurrentRow(found);

@@ -1,7 +1,13 @@
 #include "Widgets.h"
 
+#include <QAbstractButton>
+#include <QAbstractItemView>
+#include <QAbstractSpinBox>
 #include <QApplication>
+#include <QComboBox>
 #include <QHBoxLayout>
+#include <QHeaderView>
+#include <QLineEdit>
 #include <QPalette>
 
 #include "Shell.h"
@@ -25,9 +31,38 @@ TLbButton::TLbButton(QWidget* parent, const char* objectName, QStyle::StandardPi
     : QPushButton(parent) {
   setObjectName(QString::fromLatin1(objectName));
   setFlat(false);
+  // Never a dialog's automatic default: Enter meant for a table or an edit would otherwise press
+  // Delete Row or OK. A window that wants Enter to press a button says so itself.
+  setAutoDefault(false);
   setCursor(Qt::PointingHandCursor);
   if (icon != QStyle::SP_CustomBase) setIcon(QApplication::style()->standardIcon(icon));
   if (leftAligned) setStyleSheet(QStringLiteral("text-align: left; padding-left: 6px;"));
+}
+
+void NameControlsForAccessibility(QWidget* window) {
+  for (QWidget* w : window->findChildren<QWidget*>()) {
+    if (w->window() != window) continue;  // drop-down lists and other popups of their own
+    QString name;
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) {
+      // "&&" is a literal "&"; a single "&" only marks the shortcut letter.
+      name = b->text();
+      name.replace(QLatin1String("&&"), QStringLiteral("\x01")).remove(QLatin1Char('&')).replace(QChar(1), QLatin1Char('&'));
+    } else if (!qobject_cast<QLineEdit*>(w) && !qobject_cast<QComboBox*>(w) && !qobject_cast<QAbstractSpinBox*>(w) &&
+               !(qobject_cast<QAbstractItemView*>(w) && !qobject_cast<QHeaderView*>(w))) {
+      continue;
+    }
+    if (name.isEmpty()) name = w->toolTip();
+    if (!name.isEmpty()) w->setAccessibleName(name);
+  }
+}
+
+void SetElidedText(QLabel* label, const QString& text, int maxWidth) {
+  const QString shown = label->fontMetrics().elidedText(text, Qt::ElideRight, maxWidth);
+  label->setText(shown);
+  label->setToolTip(shown == text ? QString() : text);
+  label->setAccessibleName(text);
+  label->adjustSize();
+  if (label->width() > maxWidth) label->resize(maxWidth, label->height());
 }
 
 QLabel* MakeGreyLabel(QWidget* parent, const char* objectName, int pixelHeight, bool bold) {

@@ -19,7 +19,8 @@ void ApplyFormLook(QWidget* form);
 // A fixed client size that the user cannot change.
 void FixClientSize(QWidget* form, int width, int height);
 
-// The flat button with an icon and a caption used for every button; its hint is the tooltip.
+// The flat button with an icon and a caption used for every button; its hint is the tooltip. It is
+// no automatic default button of its dialog (see the constructor).
 class TLbButton : public QPushButton {
   Q_OBJECT
  public:
@@ -27,6 +28,16 @@ class TLbButton : public QPushButton {
                      bool leftAligned = false);
   void SetHint(const QString& hint) { setToolTip(hint); }
 };
+
+// Gives every control of `window` its caption as accessible name, or its hint where it has no
+// caption (icon-only buttons, edits, lists), so that a screen reader names it; objectName stays the
+// control's own name. Run at the end of every Set_Lang, so the names follow the language. A table
+// without hint keeps the name its window gave it.
+void NameControlsForAccessibility(QWidget* window);
+
+// Shows `text` in `label`, cut with "..." where it would pass `maxWidth` pixels; the whole text is
+// then the tooltip and the accessible name.
+void SetElidedText(QLabel* label, const QString& text, int maxWidth);
 
 // A grey label of the given pixel height, optionally bold.
 QLabel* MakeGreyLabel(QWidget* parent, const char* objectName, int pixelHeight = 0, bool bold = false);

@@ -166,6 +166,58 @@ TEST(MainWindow, ReopensTheRememberedConfigurationAndTheOpenDialogPreselectsIt) 
   EXPECT_TRUE(s.settings.enable_internet && s.settings.enable_update);
 }
 
+TEST(MainWindow, StartUpAndTheOpenDialogPreferTheExactNameOverOtherCaseVariants) {
+  // A case-sensitive file system holds them side by side; each must come back as itself.
+  TempDir exe;
+  const char* variants[] = {"PLANT A", "plant a", "Plant A"};
+  for (const char* n : variants) fs::create_directories(exe.path() / "PROJECTS" / n);
+  for (const char* n : variants) {
+    SCOPED_TRACE(n);
+    Settings st;
+    st.Project_Name = n;
+    ASSERT_TRUE(SaveSettings(exe.path() / "Fabbro.xml", st).ok());
+    TFFabbroFirmWare w(exe.path());
+    w.CreateForms();
+    EXPECT_EQ(G().Project_Dir, exe.path() / "PROJECTS" / n);
+    WhenModal([&](QWidget*) {
+      EXPECT_EQ(w.FOpenConf->Name_Conf, n);
+      EXPECT_EQ(w.FOpenConf->ListBox1->currentItem()->text(), QString(n));
+      w.FOpenConf->Btn_Cancel->click();
+    });
+    w.Btn_Open->click();
+  }
+}
+
+TEST(MainWindow, LongConfigurationNameIsCutInsideItsFrameAndShownWholeInTheTooltip) {
+  TempDir exe;
+  const std::string name = "Bottling plant 7, line 3, palletiser and wrapper, commissioning of March";
+  fs::create_directories(exe.path() / "PROJECTS" / name);
+  Settings st;
+  st.Project_Name = name;
+  ASSERT_TRUE(SaveSettings(exe.path() / "Fabbro.xml", st).ok());
+  TFFabbroFirmWare w(exe.path());
+  w.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
+  const QRect frame = w.Shape2->geometry();
+  for (QLabel* line : {w.L_Name_Conf, w.L_Name_Conf_L2}) {
+    EXPECT_TRUE(frame.contains(line->geometry())) << line->objectName().toStdString();
+    // What the label draws fits the label.
+    EXPECT_LE(line->fontMetrics().horizontalAdvance(line->text()), line->contentsRect().width())
+        << line->objectName().toStdString();
+  }
+  EXPECT_TRUE(w.L_Name_Conf_L2->text().endsWith(QChar(0x2026))) << w.L_Name_Conf_L2->text().toStdString();
+  EXPECT_EQ(w.L_Name_Conf_L2->toolTip().toStdString(), name);
+  EXPECT_EQ(w.L_Name_Conf_L2->accessibleName().toStdString(), name);
+
+  // A short name is shown as it is, without a tooltip.
+  fs::create_directories(exe.path() / "PROJECTS" / "Plant A");
+  G().Project_Name = "Plant A";
+  w.ShowConfigurationLines();
+  EXPECT_EQ(w.L_Name_Conf_L2->text(), QString("Plant A"));
+  EXPECT_EQ(w.L_Name_Conf_L2->toolTip(), QString());
+  w.hide();
+}
+
 TEST(MainWindow, OpeningWithNoConfigurationsLeavesNoneActive) {
   TempDir exe;
   TFFabbroFirmWare w(exe.path());
