@@ -5,6 +5,7 @@
 #include <QAbstractTableModel>
 #include <QApplication>
 #include <QComboBox>
+#include <QCompleter>
 #include <QHeaderView>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -12,6 +13,8 @@
 #include <QPainter>
 #include <QStringListModel>
 #include <QStyledItemDelegate>
+#include <QTimer>
+#include <QValidator>
 
 #include "Shell.h"
 
@@ -170,6 +173,84 @@ class TGridModel : public QAbstractTableModel {
 
 namespace {
 
+// Lets through only what can still become one of the items (compared ignoring letter case), so a
+// typed value is always an item or the start of one.
+class ItemPrefixValidator final : public QValidator {
+ public:
+  ItemPrefixValidator(QObject* parent, const QStringListModel* items) : QValidator(parent), items_(items) {}
+  State validate(QString& input, int&) const override {
+    if (input.isEmpty()) return Intermediate;
+    bool prefix = false;
+    const QStringList items = items_->stringList();
+    for (const QString& item : items) {
+      if (item.compare(input, Qt::CaseInsensitive) == 0) return Acceptable;
+      if (!prefix && item.startsWith(input, Qt::CaseInsensitive)) prefix = true;
+    }
+    return prefix ? Intermediate : Invalid;
+  }
+
+ private:
+  const QStringListModel* items_;
+};
+
+// The editor of a drop-down cell. Typing picks an item and keeps the editor open ("123" is 123,
+// not three edits of one digit each); Enter, Tab or leaving the cell commit; a choice from the
+// open list ends the edit at once. The list shows a screenful at a time, however many items.
+class TDropDownEditor final : public QComboBox {
+ public:
+  static constexpr int kVisibleItems = 20;
+
+  TDropDownEditor(QWidget* parent, QStringListModel* items) : QComboBox(parent) {
+    setEditable(true);
+    setInsertPolicy(QComboBox::NoInsert);
+    setModel(items);
+    setMaxVisibleItems(kVisibleItems);
+    setFrame(false);
+    completer()->setCompletionMode(QCompleter::InlineCompletion);
+    completer()->setCaseSensitivity(Qt::CaseInsensitive);
+    setValidator(new ItemPrefixValidator(this, items));
+  }
+
+  // The item a typed text stands for: the item itself (ignoring letter case), else the first item
+  // it begins ("n" is "None"); an emptied cell is the first item (the offset column's "None").
+  // -1 when no item fits.
+  int ItemFor(const QString& typed) const {
+    const QString text = typed.trimmed();
+    if (text.isEmpty()) return count() > 0 ? 0 : -1;
+    int begun = -1;
+    for (int i = 0; i < count(); ++i) {
+      const QString item = itemText(i);
+      if (item.compare(text, Qt::CaseInsensitive) == 0) return i;
+      if (begun < 0 && item.startsWith(text, Qt::CaseInsensitive)) begun = i;
+    }
+    return begun;
+  }
+
+  // True while an activated() comes from a choice in the open list (which hides the list first);
+  // typing and the arrow keys activate items too, and must not end the edit.
+  bool ChoosingFromList() const { return listChoice_; }
+
+  void hidePopup() override {
+    listChoice_ = true;
+    QComboBox::hidePopup();
+    QTimer::singleShot(0, this, [this] { listChoice_ = false; });
+  }
+
+ protected:
+  void keyPressEvent(QKeyEvent* e) override {
+    listChoice_ = false;
+    QLineEdit* line = lineEdit();
+    const QString before = line->text();
+    const bool allSelected = !before.isEmpty() && line->selectedText() == before;
+    QComboBox::keyPressEvent(e);
+    // A refused key leaves the cell's text selected, so that the next key still replaces it.
+    if (allSelected && !e->text().isEmpty() && line->text() == before) line->selectAll();
+  }
+
+ private:
+  bool listChoice_ = false;
+};
+
 class TGridDelegate : public QStyledItemDelegate {
  public:
   TGridDelegate(TGrid* grid, TGridModel* model) : QStyledItemDelegate(grid), grid_(grid), model_(model) {}
@@ -218,12 +299,9 @@ class TGridDelegate : public QStyledItemDelegate {
   QWidget* createEditor(QWidget* parent, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
     QWidget* editor = nullptr;
     if (KindOf(index) == CellKind::DropDown) {
-      auto* combo = new QComboBox(parent);
-      combo->setModel(model_->cols_[static_cast<size_t>(index.column())].items);
-      combo->setMaxVisibleItems(20);
-      combo->setFrame(false);
-      // A choice ends the edit at once, like a drop-down list cell.
+      auto* combo = new TDropDownEditor(parent, model_->cols_[static_cast<size_t>(index.column())].items);
       connect(combo, QOverload<int>::of(&QComboBox::activated), this, [this, combo](int) {
+        if (!combo->ChoosingFromList()) return;
         auto* self = const_cast<TGridDelegate*>(this);
         emit self->commitData(combo);
         emit self->closeEditor(combo, QAbstractItemDelegate::NoHint);
@@ -238,18 +316,23 @@ class TGridDelegate : public QStyledItemDelegate {
   }
 
   void setEditorData(QWidget* editor, const QModelIndex& index) const override {
-    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
-      combo->setCurrentIndex(combo->findText(model_->Text(index.row(), index.column()), Qt::MatchExactly));
+    if (auto* combo = dynamic_cast<TDropDownEditor*>(editor)) {
+      const QString& text = model_->Text(index.row(), index.column());
+      combo->setCurrentIndex(combo->findText(text, Qt::MatchExactly));
+      combo->setEditText(text);
+      // Selected, so that the key that opened the editor replaces the text instead of adding to it.
+      combo->lineEdit()->selectAll();
       return;
     }
     QStyledItemDelegate::setEditorData(editor, index);
   }
 
   void setModelData(QWidget* editor, QAbstractItemModel* model, const QModelIndex& index) const override {
-    if (auto* combo = qobject_cast<QComboBox*>(editor)) {
-      // A text that is none of the items stays as it is until the user picks one.
-      if (combo->currentIndex() < 0) return;
-      model->setData(index, combo->currentText(), Qt::EditRole);
+    if (auto* combo = dynamic_cast<TDropDownEditor*>(editor)) {
+      // A text that is none of the items (only a file can hold one) stays as it is.
+      const int item = combo->ItemFor(combo->currentText());
+      if (item < 0) return;
+      model->setData(index, combo->itemText(item), Qt::EditRole);
       return;
     }
     QStyledItemDelegate::setModelData(editor, model, index);
@@ -427,22 +510,33 @@ int TGrid::ColWidth(int col) const { return columnWidth(col); }
 
 void TGrid::AutoSizeCol(int col) {
   if (col < 0 || col >= ColCount()) return;
-  // The cell's own text margins are part of the text's room, not an extra margin.
-  const int cellMargin = 2 * (style()->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, this) + 1);
-  const QFontMetrics fm(font());
-  int widest = 0;
+  // Shown whole means the size the delegate asks for the cell (text laid out in the table's font
+  // and rounded up, the style's margins, the check box), plus the grid line that the table draws
+  // inside the column, and for the header the size the header asks for. Text widths alone fall
+  // short by the grid line and by rounding: "Valve island" came out as "Valve isla...".
+  QStyleOptionViewItem option;
+  initViewItemOption(&option);
+  const int rows = model_->rowCount();
+  // Only the rows whose text is about the widest are measured exactly: 65,535 rows stay quick.
+  std::vector<int> candidates;
   if (Kind(col) == CellKind::Check) {
-    widest = style()->pixelMetric(QStyle::PM_IndicatorWidth, nullptr, this) + cellMargin;
+    if (rows > 0) candidates.push_back(0);
   } else {
-    for (int r = 1; r < RowCount(); ++r) {
-      const QString& t = model_->Text(r - 1, col);
-      if (!t.isEmpty()) widest = std::max(widest, fm.horizontalAdvance(t) + cellMargin);
+    const QFontMetricsF fm(option.font);
+    std::vector<qreal> advance(static_cast<size_t>(rows));
+    qreal most = 0;
+    for (int r = 0; r < rows; ++r) {
+      advance[static_cast<size_t>(r)] = fm.horizontalAdvance(model_->Text(r, col));
+      most = std::max(most, advance[static_cast<size_t>(r)]);
     }
+    for (int r = 0; r < rows; ++r)
+      if (advance[static_cast<size_t>(r)] > 0 && advance[static_cast<size_t>(r)] >= most - 2) candidates.push_back(r);
   }
+  int widest = 0;
+  for (int r : candidates) widest = std::max(widest, itemDelegate()->sizeHint(option, model_->index(r, col)).width());
+  if (widest > 0 && showGrid()) widest += 1;
   const QHeaderView* hh = horizontalHeader();
-  const int headerMargin = 2 * style()->pixelMetric(QStyle::PM_HeaderMargin, nullptr, hh);
-  const QString head = Cells(col, 0);
-  if (!head.isEmpty()) widest = std::max(widest, QFontMetrics(hh->font()).horizontalAdvance(head) + headerMargin);
+  if (!hh->isHidden() && !Cells(col, 0).isEmpty()) widest = std::max(widest, hh->sectionSizeHint(col));
   if (widest > 0) setColumnWidth(col, widest);
 }
 

@@ -89,7 +89,7 @@ class TGrid : public QTableView, public grid::IRowTable {
   int ColAtVisiblePos(int pos) const;
   void SetColWidth(int col, int width);
   int ColWidth(int col) const;
-  // Fits a column to its widest text, header included.
+  // Fits a column so that its widest text, header included, is shown whole.
   void AutoSizeCol(int col);
 
   // Whole-row selection: a click selects the row, not the cell.

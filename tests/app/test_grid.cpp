@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <functional>
+
 #include <QApplication>
 #include <QComboBox>
 #include <QHeaderView>
@@ -115,8 +117,10 @@ TEST_F(GridTest, DropDownEditorExistsOnlyWhileACellIsEdited) {
   EXPECT_EQ(combo->count(), 3);
   EXPECT_EQ(combo->currentText(), "A");
   EXPECT_EQ(combo->model(), t->ComboModel(3));  // items are shared, not copied per editor
-  combo->setCurrentIndex(2);
-  emit combo->activated(2);
+  // A choice from the open list ends the edit.
+  combo->showPopup();
+  combo->view()->setCurrentIndex(combo->model()->index(2, 0));
+  QTest::keyClick(combo->view(), Qt::Key_Return);
   QApplication::processEvents();
   EXPECT_EQ(t->Cells(3, 5), "B");
   EXPECT_FALSE(t->IsEditing());
@@ -289,6 +293,163 @@ TEST_F(GridTest, DoubleClickFitsAColumnOnlyOnTheHeaderAndWithTheOption) {
   const int fitted = t->ColWidth(2);
   EXPECT_GT(fitted, QFontMetrics(t->font()).horizontalAdvance(wide));
   EXPECT_LT(fitted, QFontMetrics(t->font()).horizontalAdvance(wide) + 12);
+}
+
+// The drop-down cells of the offset tables: "None", then 0 to 1439.
+QStringList OffsetItems() {
+  QStringList items{"None"};
+  for (int i = 0; i < 1440; ++i) items << QString::number(i);
+  return items;
+}
+
+// Keys go where the user's keys go: to the widget that has the focus.
+void Type(const QString& keys) {
+  for (const QChar c : keys) QTest::keyClick(QApplication::focusWidget(), c.toLatin1());
+}
+void Press(Qt::Key key) { QTest::keyClick(QApplication::focusWidget(), key); }
+
+TEST_F(GridTest, TypingInADropDownCellGivesTheTypedItem) {
+  TGrid t(nullptr, "ACG_ByteIN");
+  t.SetColumns({{CellKind::Fixed, 60, "Byte"}, {CellKind::DropDown, 90, "Offset", "", OffsetItems()},
+                {CellKind::Edit, 200, "Mnemonic"}});
+  t.SetRowCount(12);
+  for (int r = 1; r < 12; ++r) t.SetCells(1, r, "None");
+  t.resize(400, 300);
+  t.show();
+  t.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&t));
+
+  struct Case {
+    const char* what;
+    int row;
+    std::function<void()> keys;
+    const char* expected;
+  };
+  const Case cases[] = {
+      // The drop-down took each digit as a choice of its own and kept only the last: 123 gave 3.
+      {"a number and Enter", 1, [] { Type("123"); Press(Qt::Key_Return); }, "123"},
+      {"a number and Tab", 2, [] { Type("45"); Press(Qt::Key_Tab); }, "45"},
+      {"n for None", 3, [] { Type("n"); Press(Qt::Key_Return); }, "None"},
+      {"keys that give no item are refused", 4, [] { Type("x2000"); Press(Qt::Key_Return); }, "200"},
+      {"a cleared cell is None", 5, [] { Press(Qt::Key_F2); Press(Qt::Key_Delete); Press(Qt::Key_Return); }, "None"},
+      {"Escape keeps the cell", 6, [] { Type("99"); Press(Qt::Key_Escape); }, "17"},
+      {"the last offset", 7, [] { Type("1439"); Press(Qt::Key_Return); }, "1439"},
+  };
+  t.SetCells(1, 5, "100");
+  t.SetCells(1, 6, "17");
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    t.setFocus();
+    t.SetCurrentCell(1, c.row);
+    c.keys();
+    QApplication::processEvents();
+    EXPECT_EQ(t.Cells(1, c.row), c.expected);
+    if (t.IsEditing() && t.Col() != 2) ADD_FAILURE() << "the editor stayed open";
+    t.CommitEdit();
+  }
+
+  // Leaving the cell with the mouse commits what was typed.
+  t.setFocus();
+  t.SetCurrentCell(1, 8);
+  Type("88");
+  ASSERT_TRUE(t.IsEditing());
+  QTest::mouseClick(t.viewport(), Qt::LeftButton, {}, t.visualRect(t.model()->index(9, 2)).center());
+  QApplication::processEvents();
+  EXPECT_EQ(t.Cells(1, 8), "88");
+}
+
+TEST_F(GridTest, OpenDropDownListShowsAScreenfulAndAChoiceEndsTheEdit) {
+  TGrid t(nullptr, "ACG_ByteOUT");
+  t.SetColumns({{CellKind::Fixed, 60, "Byte"}, {CellKind::DropDown, 90, "Offset", "", OffsetItems()}});
+  t.SetRowCount(3);
+  t.SetCells(1, 1, "700");
+  t.resize(300, 200);
+  t.show();
+  t.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&t));
+  t.setFocus();
+  t.SetCurrentCell(1, 1);
+  Press(Qt::Key_F2);
+  auto* combo = qobject_cast<QComboBox*>(t.ActiveEditor());
+  ASSERT_NE(combo, nullptr);
+  combo->showPopup();
+  QAbstractItemView* list = combo->view();
+  ASSERT_TRUE(list->isVisible());
+  const int rowHeight = list->sizeHintForRow(0);
+  ASSERT_GT(rowHeight, 0);
+  EXPECT_LE(list->viewport()->height(), 20 * rowHeight + rowHeight / 2) << "not a screenful of 1,441 items";
+  EXPECT_EQ(list->currentIndex().data().toString(), "700");  // opens at the cell's item
+  QTest::keyClick(list, Qt::Key_Down);
+  QTest::keyClick(list, Qt::Key_Return);
+  QApplication::processEvents();
+  EXPECT_EQ(t.Cells(1, 1), "701");
+  EXPECT_FALSE(t.IsEditing());
+}
+
+// Fitting a column shows its widest text whole. Checked by what is drawn: the cells of the fitted
+// column look the same as when the column is much wider, so nothing was cut to "...".
+TEST_F(GridTest, DoubleClickOnTheHeaderShowsTheWidestTextWholeInEveryFont) {
+  G().Double_Click_Auto_Size = true;
+  struct Case {
+    const char* family;
+    int points;
+    bool bold;
+  };
+  const Case fonts[] = {{"Verdana", 8, false},     {"DejaVu Sans", 8, false}, {"DejaVu Sans", 9, true},
+                        {"DejaVu Serif", 11, false}, {"DejaVu Sans Mono", 10, false}, {"DejaVu Sans", 14, false},
+                        {"DejaVu Sans Condensed", 7, false}};
+  const QStringList texts = {"Valve island", "Drive 1", "Pressure sensor", "ID Slave", "Mnemonic", "Wj", "ffi ll"};
+  for (const Case& f : fonts) {
+    QFont font(QString::fromLatin1(f.family));
+    font.setPointSize(f.points);
+    font.setBold(f.bold);
+    for (const QString& widest : texts) {
+      SCOPED_TRACE(std::string(f.family) + " " + std::to_string(f.points) + " " + widest.toStdString());
+      TGrid t(nullptr, "ASG");
+      t.setFont(font);
+      t.SetColumns({{CellKind::Fixed, 30, "N"}, {CellKind::Edit, 20, "M"}, {CellKind::Edit, 20, widest}});
+      t.SetRowCount(4);
+      t.SetCells(1, 1, "i");
+      t.SetCells(1, 2, widest);
+      t.SetCells(1, 3, "ii");
+      t.SetCells(2, 1, "x");
+      t.resize(500, 160);
+      WireSharedTableEvents(&t);
+      t.show();
+      ASSERT_TRUE(QTest::qWaitForWindowExposed(&t));
+      t.clearSelection();
+      t.setCurrentIndex({});
+
+      QHeaderView* h = t.horizontalHeader();
+      for (int col : {1, 2}) {
+        QTest::mouseDClick(h->viewport(), Qt::LeftButton, {},
+                           QPoint(h->sectionViewportPosition(col) + h->sectionSize(col) / 2, h->height() / 2));
+      }
+      t.setCurrentIndex({});
+      auto shot = [&](int col) {
+        const int fitted = t.ColWidth(col);
+        // The cell of the widest text (column 1) or the header (column 2), without the right edge.
+        const QRect cell = t.visualRect(t.model()->index(1, col));
+        const QImage cellImage = t.viewport()->grab(QRect(cell.left(), cell.top(), fitted - 1, cell.height())).toImage();
+        const QRect section(h->sectionViewportPosition(col), 0, fitted - 3, h->height());
+        const QImage headImage = h->viewport()->grab(section).toImage();
+        return std::make_pair(cellImage, headImage);
+      };
+      const int fitted1 = t.ColWidth(1), fitted2 = t.ColWidth(2);
+      const auto cell1 = shot(1);
+      const auto head2 = shot(2);
+      t.SetColWidth(1, fitted1 + 150);
+      t.SetColWidth(2, fitted2 + 150);
+      QApplication::processEvents();
+      t.SetColWidth(1, fitted1 + 150);
+      const QRect cell = t.visualRect(t.model()->index(1, 1));
+      const QImage wideCell = t.viewport()->grab(QRect(cell.left(), cell.top(), fitted1 - 1, cell.height())).toImage();
+      const QImage wideHead =
+          h->viewport()->grab(QRect(h->sectionViewportPosition(2), 0, fitted2 - 3, h->height())).toImage();
+      EXPECT_TRUE(cell1.first == wideCell) << "the cell's text was cut at width " << fitted1;
+      EXPECT_TRUE(head2.second == wideHead) << "the header's text was cut at width " << fitted2;
+    }
+  }
 }
 
 }  // namespace
