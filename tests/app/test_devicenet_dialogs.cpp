@@ -56,6 +56,7 @@ class DeviceNetDialogs : public ::testing::Test {
     const QRect cell = t->visualRect(t->model()->index(row - 1, col));
     QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, cell.center());
   }
+  static void PC_SelectOut(TFDefOffset& d) { d.PC_Bytes->setCurrentWidget(d.TS_ByteOUT); }
   static QStringList Row(const TGrid* t, int r) {
     QStringList out;
     for (int c = 0; c < t->ColCount(); ++c) out << t->Cells(c, r);
@@ -285,6 +286,38 @@ TEST_F(DeviceNetDialogs, BytesEditedBeforeChangingTheSlaveAreSavedWithTheOthers)
   Show(d);
   EXPECT_EQ(d.ACG_ByteIN->Cells(1, 2), "100");
   d.reject();
+}
+
+TEST_F(DeviceNetDialogs, TypedOffsetIsTheOffsetSaved) {
+  ASSERT_TRUE(devicenet::WriteDNetNet(G().DNETM_Net_File, {{"5", "2", "1", ""}}).ok());
+  TFDefOffset d;
+  Show(d);
+  d.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+  auto type = [](const char* keys) {
+    for (const char* k = keys; *k; ++k) QTest::keyClick(QApplication::focusWidget(), *k);
+  };
+  // Typed as a user types: the first key opens the cell's editor, the others go into it.
+  d.ACG_ByteIN->setFocus();
+  d.ACG_ByteIN->SetCurrentCell(1, 1);
+  type("123");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  d.ACG_ByteIN->SetCurrentCell(1, 2);
+  type("1439");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);  // on to the mnemonic
+  PC_SelectOut(d);
+  d.ACG_ByteOUT->SetCells(1, 1, "5");
+  d.ACG_ByteOUT->setFocus();
+  d.ACG_ByteOUT->SetCurrentCell(1, 1);
+  type("n");
+  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  QApplication::processEvents();
+  d.Btn_OK->click();
+  ASSERT_EQ(d.result(), QDialog::Accepted);
+  const devicenet::SlaveLoad saved = devicenet::LoadSlaves(G().DNETM_Net_File, G().DNETM_DefOff_File);
+  ASSERT_EQ(saved.slaves.size(), 1u);
+  EXPECT_EQ(saved.slaves[0].SL_ByteIN, (std::vector<std::string>{"123", "1439"}));
+  EXPECT_EQ(saved.slaves[0].SL_ByteOUT, (std::vector<std::string>{"None"}));
 }
 
 TEST_F(DeviceNetDialogs, OffsetClashKeepsTheDialogOpenAndCancelWritesNothing) {
