@@ -295,22 +295,31 @@ TEST_F(DeviceNetDialogs, TypedOffsetIsTheOffsetSaved) {
   d.activateWindow();
   ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
   auto type = [](const char* keys) {
-    for (const char* k = keys; *k; ++k) QTest::keyClick(QApplication::focusWidget(), *k);
+    for (const char* k = keys; *k; ++k) {
+      QWidget* focus = QApplication::focusWidget();
+      ASSERT_NE(focus, nullptr) << "no widget takes the keys";
+      QTest::keyClick(focus, *k);
+    }
+  };
+  auto press = [](Qt::Key key) {
+    QWidget* focus = QApplication::focusWidget();
+    ASSERT_NE(focus, nullptr) << "no widget takes the keys";
+    QTest::keyClick(focus, key);
   };
   // Typed as a user types: the first key opens the cell's editor, the others go into it.
   d.ACG_ByteIN->setFocus();
   d.ACG_ByteIN->SetCurrentCell(1, 1);
   type("123");
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  press(Qt::Key_Return);
   d.ACG_ByteIN->SetCurrentCell(1, 2);
   type("1439");
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Tab);  // on to the mnemonic
+  press(Qt::Key_Tab);  // on to the mnemonic
   PC_SelectOut(d);
   d.ACG_ByteOUT->SetCells(1, 1, "5");
   d.ACG_ByteOUT->setFocus();
   d.ACG_ByteOUT->SetCurrentCell(1, 1);
   type("n");
-  QTest::keyClick(QApplication::focusWidget(), Qt::Key_Return);
+  press(Qt::Key_Return);
   QApplication::processEvents();
   d.Btn_OK->click();
   ASSERT_EQ(d.result(), QDialog::Accepted);
