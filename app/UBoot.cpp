@@ -66,15 +66,23 @@ bool IsUserInput(QEvent::Type type) {
 
 }  // namespace
 
-// Swallows every input event of the program while it is installed on the application.
+// Swallows the program's input while it is installed on the application. A window that comes up
+// over the dialog during the wait (a message box of another part) still takes its input, so that
+// it can be answered and the wait go on.
 class TFBoot::InputDrop final : public QObject {
  public:
+  explicit InputDrop(const QWidget* form) : form_(form) {}
   bool eventFilter(QObject*, QEvent* e) override {
     if (!IsUserInput(e->type())) return false;
+    const QWidget* modal = QApplication::activeModalWidget();
+    if (modal && modal != form_) return false;
     ++dropped;
     return true;
   }
   int dropped = 0;
+
+ private:
+  const QWidget* form_;
 };
 
 // While the dialog waits, its controls refuse input and it says what it waits for, with a busy
@@ -186,7 +194,7 @@ TFBoot::TFBoot(QWidget* parent) : QDialog(parent) {
 
   Ping = std::make_unique<IcmpEchoClient>();
   Programs = std::make_unique<ProcessStarter>();
-  inputDrop_ = std::make_unique<InputDrop>();
+  inputDrop_ = std::make_unique<InputDrop>(this);
   // Every event, input included: the input is swallowed while busy (BusyScope), not held back.
   Wait.processEvents = [] { QCoreApplication::processEvents(QEventLoop::AllEvents); };
 

@@ -12,6 +12,7 @@
 #include <functional>
 
 #include <QApplication>
+#include <QPushButton>
 #include <QTest>
 #include <QTimer>
 
@@ -488,6 +489,32 @@ TEST_F(BootDialog, InputGivenWhileWaitingIsDroppedNeverReplayed) {
   // Once the wait is over, input works again.
   QTest::keyClicks(f.E_IP[0], "7");
   EXPECT_GT(reached.seen, reachedBeforeTheWait);
+  f.hide();
+}
+
+TEST_F(BootDialog, AWindowThatComesUpOverTheDialogDuringTheWaitStillTakesInput) {
+  TFBoot f;
+  f.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&f));
+  f.FormShow();
+  SetFields(f, {"10", "0", "0", "1"});
+  f.Ping = std::make_unique<ScriptedEcho>(std::deque<ScriptedEcho::Step>{ScriptedEcho::Reply, ScriptedEcho::Reply});
+  int answered = 0, pokes = 0;
+  f.Programs = std::make_unique<PokingStarter>([&] {
+    if (pokes++ > 0) return;
+    // Another part's box, modal over the update dialog: it must be answerable, or the wait never ends.
+    QDialog box(&f);
+    box.setModal(true);
+    QPushButton ok(QStringLiteral("OK"), &box);
+    QObject::connect(&ok, &QPushButton::clicked, [&] { ++answered; });
+    box.show();
+    QTest::mouseClick(&ok, Qt::LeftButton);
+    box.hide();
+    QTest::mouseClick(f.Btn_Update, Qt::LeftButton);  // the update dialog's own input stays swallowed
+  });
+  QTest::mouseClick(f.Btn_Update, Qt::LeftButton);
+  EXPECT_EQ(answered, 1);
+  EXPECT_EQ(f.DroppedInput(), 2);
   f.hide();
 }
 
