@@ -6,7 +6,9 @@
 
 #include "image/Bank1.h"
 #include "image/Bank2.h"
+#include "image/EtherCATBlock.h"
 #include "image/LittleEndian.h"
+#include "ethercat/EtherCATMasterNames.h"
 #include "util/Encoding.h"
 
 namespace swt {
@@ -112,6 +114,129 @@ std::string ZeroRun(std::string_view bytes, size_t from, size_t to, const char* 
          "\n";
 }
 
+// ----- The EtherCAT block
+
+std::string SmGroupLine(const char* name, const TEtherCAT_Master_SM_Conf& s) {
+  return Format("    %-15s start_address_in 0x%04X, min_size_in %u, max_size_in %u, def_size_in %u, "
+                "control_byte_in 0x%02X, enable_in %u\n",
+                name, s.start_address_in, s.min_size_in, s.max_size_in, s.def_size_in, s.control_byte_in,
+                s.enable_in) +
+         Format("    %-15s start_address_out 0x%04X, min_size_out %u, max_size_out %u, def_size_out %u, "
+                "control_byte_out 0x%02X, enable_out %u\n",
+                "", s.start_address_out, s.min_size_out, s.max_size_out, s.def_size_out, s.control_byte_out,
+                s.enable_out);
+}
+
+std::string TypeName(uint8_t code) {
+  if (code >= 1 && code <= std::size(ecat::kTypeNames)) return ecat::kTypeNames[code - 1];
+  return Format("unknown type %u", code);
+}
+
+std::string AccessName(uint8_t code) {
+  switch (code) {
+    case ecat::kAccessRO: return "RO";
+    case ecat::kAccessWO: return "WO";
+    case ecat::kAccessRW: return "RW";
+    default: return Format("unknown access %u", code);
+  }
+}
+
+std::string PdoLines(const char* direction, const std::vector<TEtherCAT_Master_PD>& pdos) {
+  std::string out;
+  for (size_t i = 0; i < pdos.size(); ++i) {
+    const TEtherCAT_Master_PD& p = pdos[i];
+    out += Format("    %s PDO %zu: index 0x%04X, fixed %u, is_slot %u, mandatory %u, Alignment %u, n_entry %u, "
+                  "entry_Address ",
+                  direction, i, p.index, p.fixed, p.is_slot, p.mandatory, p.Alignment, p.n_entry) +
+           Hex32(p.entry_Address) + "\n";
+    for (size_t j = 0; j < p.entry.size(); ++j) {
+      const TEtherCAT_Master_Entry& e = p.entry[j];
+      out += Format("      entry %zu: index 0x%04X, subindex %u, %s, %u bit%s, at %u.%u\n", j, e.index, e.subindex,
+                    TypeName(e.type_).c_str(), e.bit_length, e.bit_length == 1 ? "" : "s", e.position, e.bit_address);
+    }
+  }
+  return out;
+}
+
+std::string ObjectLine(size_t i, const TEtherCAT_Master_Object& o) {
+  return Format("    object %zu: index 0x%04X, subindex %u, access %s, bit_size %u, bit_offset %u, read to %u.%u "
+                "every %u ms, write from %u.%u every %u ms, options_write 0x%02X",
+                i, o.index, o.subindex, AccessName(o.access).c_str(), o.bit_size, o.bit_offset, o.position_read,
+                o.bit_address_read, o.time_read, o.position_write, o.bit_address_write, o.time_write,
+                o.options_write) +
+         Bits(o.options_write, {{ecat::kOnChangeWrite, ethercat::names::kOnChangeWrite},
+                                {ecat::kOnCMDWrite, ethercat::names::kOnCMDWrite},
+                                {ecat::kOnTimerWrite, ethercat::names::kOnTimerWrite}}) +
+         "\n";
+}
+
+std::string DataBytes(const std::vector<uint8_t>& data) {
+  std::string out;
+  for (uint8_t b : data) out += Format(" %02X", b);
+  return out;
+}
+
+std::string SlaveLines(size_t k, const TEtherCAT_Master_Device& d) {
+  const size_t at = bank2::kEtherCATBlock + k * ecat::kHeaderSize;
+  std::string out = Format("  Slave %zu, header at 0x%04zX (device address ", k, at) +
+                    Hex32(static_cast<uint32_t>(bank2::kDeviceBase + at)) + "):\n";
+  out += "    vendor_id       " + Hex32(d.vendor_id) + "\n";
+  out += "    product_code    " + Hex32(d.product_code) + "\n";
+  out += "    revision_number " + Hex32(d.revision_number) + "\n";
+  out += Format("    node_address    %u\n", d.node_address);
+  out += SmGroupLine("pd_conf", d.pd_conf);
+  out += SmGroupLine("mailbox_conf", d.mailbox_conf);
+  out += Format("    n_pd_in %u, ProcessDataInAdd ", d.n_pd_in) + Hex32(d.ProcessDataInAdd) + "\n";
+  out += Format("    n_pd_out %u, ProcessDataOutAdd ", d.n_pd_out) + Hex32(d.ProcessDataOutAdd) + "\n";
+  const TEtherCAT_Master_CoE& c = d.CoE;
+  std::string settings;
+  for (size_t i = 0; i < ecat::kCoESettings; ++i)
+    settings += Format("%s%s %u", i == 0 ? "" : ", ", ethercat::names::kCoESettings[i], c.settings[i]);
+  out += "    " + settings + "\n";
+  out += "    EdeFileAddress " + Hex32(c.EdeFileAddress) +
+         (c.EdsFileExists ? " " + TextField(c.EdsFile) : std::string(" (no CoE)")) + "\n";
+  out += Format("    DS402Channels %u\n", c.DS402Channels);
+  out += Format("    n_object %u, ObjectListAddress ", c.n_object) + Hex32(c.ObjectListAddress) + "\n";
+  out += Format("    n_init_command %u, init_command_address ", c.n_init_command) + Hex32(c.init_command_address) +
+         "\n";
+  out += PdoLines("input", d.ProcessDataIn);
+  out += PdoLines("output", d.ProcessDataOut);
+  for (size_t i = 0; i < c.ObjectList.size(); ++i) out += ObjectLine(i, c.ObjectList[i]);
+  for (size_t i = 0; i < c.init_command.size(); ++i) {
+    const TEtherCAT_Master_Init_Command& ic = c.init_command[i];
+    out += Format("    init command %zu: index 0x%04X, subindex %u, data_length %u, dataAddress ", i, ic.index,
+                  ic.subindex, ic.data_length) +
+           Hex32(ic.dataAddress) + (ic.data.empty() ? std::string() : ":" + DataBytes(ic.data)) + "\n";
+  }
+  return out;
+}
+
+std::string DumpEtherCATBlock(std::string_view bytes, std::optional<uint32_t> slaveCount) {
+  using namespace bank2;
+  const size_t size = bytes.size() - kEtherCATBlock;
+  std::string out = Format("EtherCAT block at 0x%04zX (device address ", kEtherCATBlock) +
+                    Hex32(kDeviceBase + static_cast<uint32_t>(kEtherCATBlock)) + "): ";
+  if (size == 0 && slaveCount.value_or(0) == 0) return out + "empty\n";
+  const EtherCATBlockDecode block = DecodeEtherCATBlock(bytes, kEtherCATBlock, slaveCount);
+  out += std::to_string(size) + " bytes, " + std::to_string(block.slaves.size()) +
+         (block.slaves.size() == 1 ? " slave" : " slaves") +
+         (block.slaveCountSource.empty() ? std::string() : " (counted by " + block.slaveCountSource + ")") + "\n";
+  for (size_t k = 0; k < block.slaves.size(); ++k) out += SlaveLines(k, block.slaves[k]);
+  for (const std::string& p : block.problems) out += "PROBLEM: " + p + "\n";
+  if (block.problems.empty()) out += "Every address points inside the block.\n";
+  if (block.unreached == 0 && block.overlapping == 0) {
+    out += "Every byte of the block belongs to exactly one piece.\n";
+  } else {
+    if (block.unreached)
+      out += Format("PROBLEM: %zu bytes of the block belong to no piece, the first at 0x%04zX.\n", block.unreached,
+                    block.firstUnreached);
+    if (block.overlapping)
+      out += Format("PROBLEM: %zu bytes of the block belong to more than one piece, the first at 0x%04zX.\n",
+                    block.overlapping, block.firstOverlapping);
+  }
+  return out;
+}
+
 }  // namespace
 
 Result<BankKind> DetectBank(size_t size, std::optional<int> forced, const std::string& name) {
@@ -155,7 +280,7 @@ std::string DumpBank1(std::string_view bytes) {
   return out;
 }
 
-std::string DumpBank2(std::string_view bytes) {
+std::string DumpBank2(std::string_view bytes, std::optional<uint32_t> etherCATSlaves) {
   using namespace bank2;
   std::string out = "Bank 2: " + std::to_string(bytes.size()) + " bytes (device addresses " +
                     Hex32(kDeviceBase) + " to " + Hex32(kDeviceBase + static_cast<uint32_t>(bytes.size()) - 1) + ")\n";
@@ -199,11 +324,7 @@ std::string DumpBank2(std::string_view bytes) {
            (used == 0 ? std::string("no entries used") : std::to_string(used) + " entries used") + "\n" + entries;
   }
 
-  const size_t block = bytes.size() - kEtherCATBlock;
-  out += Format("EtherCAT block at 0x%04zX (device address ", kEtherCATBlock) +
-         Hex32(kDeviceBase + static_cast<uint32_t>(kEtherCATBlock)) + "): " +
-         (block == 0 ? std::string("empty") : std::to_string(block) + " bytes, not decoded by this version") + "\n";
-  return out;
+  return out + DumpEtherCATBlock(bytes, etherCATSlaves);
 }
 
 }  // namespace swt

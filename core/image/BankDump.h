@@ -2,6 +2,7 @@
 // A readable listing of a bank file, for commissioning engineers: every field by name with its
 // value, the checksum and whether it is right, the DeviceNet tables decoded.
 
+#include <cstdint>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -18,6 +19,11 @@ enum class BankKind { Bank1, Bank2 };
 Result<BankKind> DetectBank(size_t size, std::optional<int> forced, const std::string& name);
 
 std::string DumpBank1(std::string_view bytes);
-std::string DumpBank2(std::string_view bytes);
+// The DeviceNet tables and the EtherCAT block: every slave header field by name, its PDOs with
+// their entries, EDS file name, CoE objects and init commands, read through the addresses of the
+// headers as the converter reads them, with a check that each address lies inside the block and
+// that the pieces tile it. `etherCATSlaves` is bank 1's ethercat_slave_count when known; without
+// it the number follows from the first header.
+std::string DumpBank2(std::string_view bytes, std::optional<uint32_t> etherCATSlaves = std::nullopt);
 
 }  // namespace swt

@@ -1,11 +1,13 @@
 #include "image/USaveBincc.h"
 
+#include <cstdio>
 #include <optional>
 #include <system_error>
 #include <vector>
 
 #include <pugixml.hpp>
 
+#include "image/EtherCATBlockRead.h"
 #include "image/LittleEndian.h"
 #include "pargen/ParGen.h"
 #include "shell/Product.h"
@@ -77,15 +79,6 @@ class ParGenSource {
   pugi::xml_node root_;
 };
 
-// The first characters of a text, each as the low byte of its character code.
-std::string LowBytes(std::string_view utf8, size_t maxCharacters) {
-  std::string out;
-  size_t pos = 0;
-  while (pos < utf8.size() && out.size() < maxCharacters)
-    out.push_back(static_cast<char>(NextCodePoint(utf8, pos) & 0xFF));
-  return out;
-}
-
 // ----- DeviceNet files
 
 std::vector<pugi::xml_node> ElementChildren(const pugi::xml_node& node) {
@@ -128,6 +121,7 @@ Status ImageBuilder::Build_Image() {
   dnetSlaves_.fill(TDNet_Slave_Conf{});
   dnetInMap_.fill(TDNet_Byte_Map{});
   dnetOutMap_.fill(TDNet_Byte_Map{});
+  etherCATSlaves_.clear();
 
   if (Status st = Read_ParGen(); !st.ok()) return st;
   conf_.Set(bank1::dnet_slave_table_address, bank2::kDeviceBase + bank2::kDNetSlaveTable);
@@ -295,10 +289,36 @@ Status ImageBuilder::Read_DNet() {
   return Status::Ok();
 }
 
-Result<uint32_t> ImageBuilder::Read_EtherCAT_Master(uint32_t /*baseAddress*/) {
-  // The EtherCAT block is not compiled yet: no slaves, and an empty block at 0x4000. Reading
-  // EtherCAT_Master.xml, with the device addresses from `baseAddress` on, goes here.
-  return 0u;
+namespace {
+
+// The block must end inside bank 2; the builder never writes past its buffer.
+Status FitsBank2(const fs::path& file, size_t offset, size_t end) {
+  if (end <= bank2::kCapacity) return Status::Ok();
+  char range[64];
+  std::snprintf(range, sizeof range, "from offset 0x%zX to 0x%zX", offset, bank2::kCapacity);
+  return Status::Fail("The EtherCAT configuration in the file " + PathText(file) + " does not fit into bank 2: its " +
+                      "block needs " + std::to_string(end - offset) + " bytes, and bank 2 has " +
+                      std::to_string(bank2::kCapacity - offset) + " bytes for it (" + range +
+                      "). Disable slaves or CoE objects, or map fewer process data, to make it smaller.");
+}
+
+}  // namespace
+
+Result<uint32_t> ImageBuilder::Read_EtherCAT_Master(uint32_t baseAddress) {
+  etherCATSlaves_.clear();
+  std::error_code ec;
+  const fs::path& file = files_.EtherCAT_Master_File;
+  if (!fs::exists(file, ec)) return 0u;
+  // Texts as written, a Data of blanks included.
+  auto doc = LoadXmlFile(file, kXmlParseOptions | pugi::parse_ws_pcdata_single);
+  if (!doc) return Error{doc.message()};
+  auto slaves = ReadEtherCATBlockSlaves(**doc, PathText(file));
+  if (!slaves) return Error{slaves.message()};
+  etherCATSlaves_ = std::move(*slaves);
+  const size_t offset = baseAddress - bank2::kDeviceBase;
+  const size_t end = LayOutEtherCATBlock(etherCATSlaves_, offset, nullptr);
+  if (Status st = FitsBank2(file, offset, end); !st.ok()) return Error{st.message()};
+  return static_cast<uint32_t>(etherCATSlaves_.size());
 }
 
 void ImageBuilder::Serialize_Bank1() {
@@ -318,10 +338,11 @@ void ImageBuilder::Serialize_DNet() {
 }
 
 Result<size_t> ImageBuilder::Serialize_EtherCAT(size_t offset) {
-  // The block's headers and lists are written here, in the order Read_EtherCAT_Master gave
-  // them their addresses; a block that would end beyond bank 2 refuses the build.
-  if (offset > bank2::kCapacity) return Error{"The EtherCAT configuration does not fit into bank 2 (512 KiB)."};
-  return offset;
+  const size_t end = LayOutEtherCATBlock(etherCATSlaves_, offset, nullptr);
+  if (Status st = FitsBank2(files_.EtherCAT_Master_File, offset, end); !st.ok()) return Error{st.message()};
+  bank2_.resize(end, '\0');
+  LayOutEtherCATBlock(etherCATSlaves_, offset, &bank2_);
+  return end;
 }
 
 Status ImageBuilder::Write_Banks() const {

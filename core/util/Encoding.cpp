@@ -131,4 +131,12 @@ std::string DecodeTextFile(std::string_view bytes) {
   return Cp1252ToUtf8(bytes);
 }
 
+std::string LowBytes(std::string_view utf8, size_t maxCharacters) {
+  std::string out;
+  size_t pos = 0;
+  while (pos < utf8.size() && out.size() < maxCharacters)
+    out.push_back(static_cast<char>(NextCodePoint(utf8, pos) & 0xFF));
+  return out;
+}
+
 }  // namespace swt

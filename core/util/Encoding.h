@@ -24,4 +24,8 @@ std::string DecodeTextFile(std::string_view bytes);
 // sequences give U+FFFD and advance by one byte.
 char32_t NextCodePoint(std::string_view s, size_t& pos);
 
+// The first `maxCharacters` characters of a UTF-8 text, each as the low byte of its code point:
+// the one-byte texts of the configuration image.
+std::string LowBytes(std::string_view utf8, size_t maxCharacters = std::string_view::npos);
+
 }  // namespace swt
