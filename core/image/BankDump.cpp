@@ -211,8 +211,11 @@ std::string SlaveLines(size_t k, const TEtherCAT_Master_Device& d) {
   return out;
 }
 
+}  // namespace
+
 std::string DumpEtherCATBlock(std::string_view bytes, std::optional<uint32_t> slaveCount) {
   using namespace bank2;
+  if (bytes.size() < kEtherCATBlock) return "";
   const size_t size = bytes.size() - kEtherCATBlock;
   std::string out = Format("EtherCAT block at 0x%04zX (device address ", kEtherCATBlock) +
                     Hex32(kDeviceBase + static_cast<uint32_t>(kEtherCATBlock)) + "): ";
@@ -236,8 +239,6 @@ std::string DumpEtherCATBlock(std::string_view bytes, std::optional<uint32_t> sl
   }
   return out;
 }
-
-}  // namespace
 
 Result<BankKind> DetectBank(size_t size, std::optional<int> forced, const std::string& name) {
   const bool bank1 = size == bank1::kSize;

@@ -25,5 +25,7 @@ std::string DumpBank1(std::string_view bytes);
 // that the pieces tile it. `etherCATSlaves` is bank 1's ethercat_slave_count when known; without
 // it the number follows from the first header.
 std::string DumpBank2(std::string_view bytes, std::optional<uint32_t> etherCATSlaves = std::nullopt);
+// Only the EtherCAT block's part of that listing.
+std::string DumpEtherCATBlock(std::string_view bank2, std::optional<uint32_t> etherCATSlaves = std::nullopt);
 
 }  // namespace swt

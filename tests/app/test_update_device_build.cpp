@@ -2,6 +2,7 @@
 
 #include <filesystem>
 
+#include "../core/MasterFileFixture.h"
 #include "GuiTestSupport.h"
 #include "Shell.h"
 #include "UFabbroFirmWare.h"
@@ -43,6 +44,14 @@ TEST_F(UpdateDeviceBuild, WritesBothBanksIntoTheBinFolder) {
   EXPECT_EQ(ReadText(project / "bin" / "bank1.bin")[0x80], 7);
 }
 
+TEST_F(UpdateDeviceBuild, Bank2CarriesTheEtherCATBlock) {
+  WriteText(project / "EtherCAT_Master.xml", MasterXml({SlaveX{}}));
+  ScriptedMessages none;
+  window->Btn_CreateBin->click();
+  EXPECT_EQ(fs::file_size(project / "bin" / "bank2.bin"), 16610u);
+  EXPECT_EQ(ReadText(project / "bin" / "bank1.bin")[0x668], 1);
+}
+
 TEST_F(UpdateDeviceBuild, RefusalShowsTheMessageAndLeavesTheEarlierBanks) {
   WriteText(project / "bin" / "bank1.bin", "earlier");
   WriteText(project / "DNETM_Net.xml", "<DNET_Net><row ID=\"1\"");
@@ -52,6 +61,13 @@ TEST_F(UpdateDeviceBuild, RefusalShowsTheMessageAndLeavesTheEarlierBanks) {
   window->Btn_CreateBin->click();
   EXPECT_EQ(ReadText(project / "bin" / "bank1.bin"), "earlier");
   EXPECT_FALSE(fs::exists(project / "bin" / "bank2.bin"));
+
+  fs::remove(project / "DNETM_Net.xml");
+  WriteText(project / "EtherCAT_Master.xml", "<EtherCAT_Master/>");
+  boxes.ExpectPrefix(MsgIcon::Error, app::PathToQ(project / "EtherCAT_Master.xml").prepend("In the file ") +
+                                         ", EtherCAT_Master has no element EtherCAT_List_Devices");
+  window->Btn_CreateBin->click();
+  EXPECT_EQ(ReadText(project / "bin" / "bank1.bin"), "earlier");
 }
 
 }  // namespace

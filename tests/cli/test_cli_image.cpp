@@ -10,6 +10,7 @@
 #include <sstream>
 #include <string>
 
+#include "../core/MasterFileFixture.h"
 #include "CliRunner.h"
 
 namespace swt {
@@ -117,6 +118,46 @@ TEST_F(CliProject, DumpBankListsTheFieldsAndTheDeviceNetTables) {
   const auto none = RunCli({"dump-bank", (dir / "bin" / "bank9.bin").string()});
   EXPECT_NE(none.status, 0);
   EXPECT_TRUE(Has(none.err, "bank9.bin")) << none.err;
+}
+
+TEST_F(CliProject, BuildAndDumpBankCarryTheEtherCATBlock) {
+  testing::SlaveX second;
+  second.vendorId = "0x00000099";
+  second.coe = std::nullopt;
+  Write("EtherCAT_Master.xml", testing::MasterXml({testing::SlaveX{}, second}));
+  const auto built = RunCli({"build", dir.string()});
+  ASSERT_EQ(built.status, 0) << built.err;
+  EXPECT_TRUE(Has(built.out, Bank(2) + ": 16790 bytes")) << built.out;
+
+  const auto one = RunCli({"dump-bank", Bank(1)});
+  EXPECT_TRUE(Has(one.out, "0x668  ethercat_slave_count       2\n")) << one.out;
+  // Beside its bank 1, bank 2 is read with bank 1's slave count.
+  const auto two = RunCli({"dump-bank", Bank(2)});
+  ASSERT_EQ(two.status, 0) << two.err;
+  for (const char* line : {"EtherCAT block at 0x4000 (device address 0x00084000): 406 bytes, 2 slaves (counted by "
+                           "ethercat_slave_count of bank 1)\n",
+                           "    vendor_id       0x00000002\n", "    vendor_id       0x00000099\n",
+                           "    n_pd_in 1, ProcessDataInAdd 0x00084118\n", "    n_object 1, ObjectListAddress ",
+                           "    init command 0: index 0x1C12, subindex 0, data_length 3, dataAddress 0x0008416B: 0A 0B 0C\n",
+                           "Every address points inside the block.\n"})
+    EXPECT_TRUE(Has(two.out, line)) << line << "in\n" << two.out;
+
+  // Alone, the number of slaves follows from the first header.
+  fs::remove(Bank(1));
+  const auto alone = RunCli({"dump-bank", Bank(2)});
+  EXPECT_TRUE(Has(alone.out, "2 slaves (counted by the first header's ProcessDataInAdd)")) << alone.out;
+}
+
+TEST_F(CliProject, BuildRefusesAnEtherCATFileItCannotCompile) {
+  Write("bin/bank1.bin", "earlier 1");
+  Write("EtherCAT_Master.xml", "<EtherCAT_Master><EtherCAT_List_Devices><EtherCAT_Device><Enable>True</Enable>"
+                               "</EtherCAT_Device></EtherCAT_List_Devices></EtherCAT_Master>");
+  const auto r = RunCli({"build", dir.string()});
+  EXPECT_NE(r.status, 0);
+  EXPECT_EQ(r.err, "In the file " + (dir / "EtherCAT_Master.xml").string() +
+                       ", EtherCAT_Device 1 has no element Vendor_ID; the configuration image cannot be built.\n");
+  EXPECT_EQ(Read("bin/bank1.bin"), "earlier 1");
+  EXPECT_FALSE(fs::exists(Bank(2)));
 }
 
 TEST_F(CliProject, CheckPrintsTheDialogsFirstFailure) {
