@@ -2,6 +2,8 @@
 
 #include <cstdio>
 #include <tuple>
+#include <type_traits>
+#include <variant>
 
 #include "image/Bank2.h"
 #include "image/LittleEndian.h"
@@ -116,191 +118,136 @@ std::vector<uint8_t> EtherCAT_Init_Data(std::string_view text) {
 }
 
 // ----- Pieces
+//
+// Each record's fields are a table of offsets and members; the member's type gives the width
+// (u8, u16 or u32). A piece is first cleared, so its reserved bytes are 0, then written field by
+// field; reading takes the same table.
 
 namespace {
 
-void PutSmConf(std::string& b, size_t at, const TEtherCAT_Master_SM_Conf& s) {
-  using namespace ecat::sm;
-  PutU32(b, at + start_address_in, s.start_address_in);
-  PutU32(b, at + start_address_out, s.start_address_out);
-  PutU32(b, at + min_size_in, s.min_size_in);
-  PutU32(b, at + max_size_in, s.max_size_in);
-  PutU32(b, at + min_size_out, s.min_size_out);
-  PutU32(b, at + max_size_out, s.max_size_out);
-  PutU32(b, at + def_size_in, s.def_size_in);
-  PutU32(b, at + def_size_out, s.def_size_out);
-  PutU8(b, at + control_byte_in, s.control_byte_in);
-  PutU8(b, at + control_byte_out, s.control_byte_out);
-  PutU8(b, at + enable_in, s.enable_in);
-  PutU8(b, at + enable_out, s.enable_out);
+template <class R>
+struct Field {
+  size_t offset;
+  std::variant<uint8_t R::*, uint16_t R::*, uint32_t R::*> member;
+};
+
+template <class R, size_t N>
+void PutFields(std::string& b, size_t at, const R& r, const Field<R> (&fields)[N]) {
+  for (const Field<R>& f : fields) {
+    std::visit(
+        [&](auto m) {
+          using T = std::remove_reference_t<decltype(r.*m)>;
+          if constexpr (sizeof(T) == 1) PutU8(b, at + f.offset, r.*m);
+          if constexpr (sizeof(T) == 2) PutU16(b, at + f.offset, r.*m);
+          if constexpr (sizeof(T) == 4) PutU32(b, at + f.offset, r.*m);
+        },
+        f.member);
+  }
 }
 
-TEtherCAT_Master_SM_Conf GetSmConf(std::string_view b, size_t at) {
-  using namespace ecat::sm;
-  TEtherCAT_Master_SM_Conf s;
-  s.start_address_in = GetU32(b, at + start_address_in);
-  s.start_address_out = GetU32(b, at + start_address_out);
-  s.min_size_in = GetU32(b, at + min_size_in);
-  s.max_size_in = GetU32(b, at + max_size_in);
-  s.min_size_out = GetU32(b, at + min_size_out);
-  s.max_size_out = GetU32(b, at + max_size_out);
-  s.def_size_in = GetU32(b, at + def_size_in);
-  s.def_size_out = GetU32(b, at + def_size_out);
-  s.control_byte_in = static_cast<uint8_t>(GetU8(b, at + control_byte_in));
-  s.control_byte_out = static_cast<uint8_t>(GetU8(b, at + control_byte_out));
-  s.enable_in = static_cast<uint8_t>(GetU8(b, at + enable_in));
-  s.enable_out = static_cast<uint8_t>(GetU8(b, at + enable_out));
-  return s;
+template <class R, size_t N>
+void GetFields(std::string_view b, size_t at, R& r, const Field<R> (&fields)[N]) {
+  for (const Field<R>& f : fields) {
+    std::visit(
+        [&](auto m) {
+          using T = std::remove_reference_t<decltype(r.*m)>;
+          if constexpr (sizeof(T) == 1) r.*m = static_cast<T>(GetU8(b, at + f.offset));
+          if constexpr (sizeof(T) == 2) r.*m = static_cast<T>(GetU16(b, at + f.offset));
+          if constexpr (sizeof(T) == 4) r.*m = static_cast<T>(GetU32(b, at + f.offset));
+        },
+        f.member);
+  }
 }
 
-void PutHeader(std::string& b, size_t at, const TEtherCAT_Master_Device& d) {
-  using namespace ecat::header;
-  PutU32(b, at + vendor_id, d.vendor_id);
-  PutU32(b, at + product_code, d.product_code);
-  PutU32(b, at + revision_number, d.revision_number);
-  PutU32(b, at + node_address, d.node_address);
-  PutSmConf(b, at + pd_conf, d.pd_conf);
-  PutSmConf(b, at + mailbox_conf, d.mailbox_conf);
-  PutU32(b, at + n_pd_in, d.n_pd_in);
-  PutU32(b, at + n_pd_out, d.n_pd_out);
-  PutU32(b, at + ProcessDataInAdd, d.ProcessDataInAdd);
-  PutU32(b, at + ProcessDataOutAdd, d.ProcessDataOutAdd);
-  for (size_t i = 0; i < ecat::kCoESettings; ++i) PutU8(b, at + settings + i, d.CoE.settings[i]);
-  for (size_t i = ecat::kCoESettings; i < EdeFileAddress - settings; ++i) PutU8(b, at + settings + i, 0);
-  PutU32(b, at + EdeFileAddress, d.CoE.EdeFileAddress);
-  PutU32(b, at + DS402Channels, d.CoE.DS402Channels);
-  PutU32(b, at + n_object, d.CoE.n_object);
-  PutU32(b, at + ObjectListAddress, d.CoE.ObjectListAddress);
-  PutU32(b, at + n_init_command, d.CoE.n_init_command);
-  PutU32(b, at + init_command_address, d.CoE.init_command_address);
+void Clear(std::string& b, size_t at, size_t size) {
+  for (size_t i = 0; i < size; ++i) PutU8(b, at + i, 0);
+}
+
+using Sm = TEtherCAT_Master_SM_Conf;
+const Field<Sm> kSmFields[] = {
+    {0, &Sm::start_address_in}, {4, &Sm::start_address_out}, {8, &Sm::min_size_in},      {12, &Sm::max_size_in},
+    {16, &Sm::min_size_out},    {20, &Sm::max_size_out},     {24, &Sm::def_size_in},     {28, &Sm::def_size_out},
+    {32, &Sm::control_byte_in}, {33, &Sm::control_byte_out}, {34, &Sm::enable_in},       {35, &Sm::enable_out}};
+
+// Slave header: the device's own fields, its two sync manager records, the CoE settings (nine
+// bytes, then three bytes 0) and the CoE counts and addresses.
+using Dev = TEtherCAT_Master_Device;
+const Field<Dev> kHeaderFields[] = {
+    {0, &Dev::vendor_id}, {4, &Dev::product_code},      {8, &Dev::revision_number},   {12, &Dev::node_address},
+    {88, &Dev::n_pd_in},  {92, &Dev::n_pd_out},         {96, &Dev::ProcessDataInAdd}, {100, &Dev::ProcessDataOutAdd}};
+constexpr size_t kHeaderPdConf = 16;
+constexpr size_t kHeaderMailboxConf = 52;
+constexpr size_t kHeaderProcessDataInAdd = 96;
+constexpr size_t kHeaderSettings = 104;
+using CoE = TEtherCAT_Master_CoE;
+const Field<CoE> kHeaderCoEFields[] = {{116, &CoE::EdeFileAddress}, {120, &CoE::DS402Channels},
+                                       {124, &CoE::n_object},       {128, &CoE::ObjectListAddress},
+                                       {132, &CoE::n_init_command}, {136, &CoE::init_command_address}};
+
+// Bytes 4 and 5 are 0.
+using Pd = TEtherCAT_Master_PD;
+const Field<Pd> kPdFields[] = {{0, &Pd::fixed}, {1, &Pd::is_slot}, {2, &Pd::mandatory},    {3, &Pd::Alignment},
+                               {6, &Pd::index}, {8, &Pd::n_entry}, {12, &Pd::entry_Address}};
+
+// Bytes 9 to 11 are 0.
+using Entry = TEtherCAT_Master_Entry;
+const Field<Entry> kEntryFields[] = {{0, &Entry::index},      {2, &Entry::subindex}, {3, &Entry::type_},
+                                     {4, &Entry::bit_length}, {6, &Entry::position}, {8, &Entry::bit_address}};
+
+// Byte 19 (spare) is 0.
+using Object = TEtherCAT_Master_Object;
+const Field<Object> kObjectFields[] = {
+    {0, &Object::index},          {2, &Object::subindex},           {3, &Object::access},
+    {4, &Object::bit_size},       {8, &Object::bit_offset},         {12, &Object::position_read},
+    {14, &Object::position_write}, {16, &Object::bit_address_read}, {17, &Object::bit_address_write},
+    {18, &Object::options_write}, {20, &Object::time_read},         {24, &Object::time_write}};
+
+// Byte 3 (spare) is 0.
+using Init = TEtherCAT_Master_Init_Command;
+const Field<Init> kInitCommandFields[] = {
+    {0, &Init::index}, {2, &Init::subindex}, {4, &Init::data_length}, {8, &Init::dataAddress}};
+
+void PutHeader(std::string& b, size_t at, const Dev& d) {
+  Clear(b, at, ecat::kHeaderSize);
+  PutFields(b, at, d, kHeaderFields);
+  PutFields(b, at + kHeaderPdConf, d.pd_conf, kSmFields);
+  PutFields(b, at + kHeaderMailboxConf, d.mailbox_conf, kSmFields);
+  for (size_t i = 0; i < ecat::kCoESettings; ++i) PutU8(b, at + kHeaderSettings + i, d.CoE.settings[i]);
+  PutFields(b, at, d.CoE, kHeaderCoEFields);
 }
 
 // The header's own fields; the lists and the EDS name are read through its addresses.
-TEtherCAT_Master_Device GetHeader(std::string_view b, size_t at) {
-  using namespace ecat::header;
-  TEtherCAT_Master_Device d;
-  d.vendor_id = GetU32(b, at + vendor_id);
-  d.product_code = GetU32(b, at + product_code);
-  d.revision_number = GetU32(b, at + revision_number);
-  d.node_address = GetU32(b, at + node_address);
-  d.pd_conf = GetSmConf(b, at + pd_conf);
-  d.mailbox_conf = GetSmConf(b, at + mailbox_conf);
-  d.n_pd_in = GetU32(b, at + n_pd_in);
-  d.n_pd_out = GetU32(b, at + n_pd_out);
-  d.ProcessDataInAdd = GetU32(b, at + ProcessDataInAdd);
-  d.ProcessDataOutAdd = GetU32(b, at + ProcessDataOutAdd);
-  for (size_t i = 0; i < ecat::kCoESettings; ++i) d.CoE.settings[i] = static_cast<uint8_t>(GetU8(b, at + settings + i));
-  d.CoE.EdeFileAddress = GetU32(b, at + EdeFileAddress);
+Dev GetHeader(std::string_view b, size_t at) {
+  Dev d;
+  GetFields(b, at, d, kHeaderFields);
+  GetFields(b, at + kHeaderPdConf, d.pd_conf, kSmFields);
+  GetFields(b, at + kHeaderMailboxConf, d.mailbox_conf, kSmFields);
+  for (size_t i = 0; i < ecat::kCoESettings; ++i)
+    d.CoE.settings[i] = static_cast<uint8_t>(GetU8(b, at + kHeaderSettings + i));
+  GetFields(b, at, d.CoE, kHeaderCoEFields);
   d.CoE.EdsFileExists = d.CoE.EdeFileAddress != 0;
-  d.CoE.DS402Channels = GetU32(b, at + DS402Channels);
-  d.CoE.n_object = GetU32(b, at + n_object);
-  d.CoE.ObjectListAddress = GetU32(b, at + ObjectListAddress);
-  d.CoE.n_init_command = GetU32(b, at + n_init_command);
-  d.CoE.init_command_address = GetU32(b, at + init_command_address);
   return d;
 }
 
-void PutPd(std::string& b, size_t at, const TEtherCAT_Master_PD& p) {
-  using namespace ecat::pd;
-  PutU8(b, at + fixed, p.fixed);
-  PutU8(b, at + is_slot, p.is_slot);
-  PutU8(b, at + mandatory, p.mandatory);
-  PutU8(b, at + Alignment, p.Alignment);
-  PutU16(b, at + Alignment + 1, 0);
-  PutU16(b, at + index, p.index);
-  PutU32(b, at + n_entry, p.n_entry);
-  PutU32(b, at + entry_Address, p.entry_Address);
+template <class R, size_t N>
+auto Putter(const Field<R> (&fields)[N], size_t size) {
+  return [&fields, size](std::string& b, size_t at, const R& r) {
+    Clear(b, at, size);
+    PutFields(b, at, r, fields);
+  };
 }
 
-TEtherCAT_Master_PD GetPd(std::string_view b, size_t at) {
-  using namespace ecat::pd;
-  TEtherCAT_Master_PD p;
-  p.fixed = static_cast<uint8_t>(GetU8(b, at + fixed));
-  p.is_slot = static_cast<uint8_t>(GetU8(b, at + is_slot));
-  p.mandatory = static_cast<uint8_t>(GetU8(b, at + mandatory));
-  p.Alignment = static_cast<uint8_t>(GetU8(b, at + Alignment));
-  p.index = static_cast<uint16_t>(GetU16(b, at + index));
-  p.n_entry = GetU32(b, at + n_entry);
-  p.entry_Address = GetU32(b, at + entry_Address);
-  return p;
+template <class R, size_t N>
+R GetPiece(std::string_view b, size_t at, const Field<R> (&fields)[N]) {
+  R r;
+  GetFields(b, at, r, fields);
+  return r;
 }
 
-void PutEntry(std::string& b, size_t at, const TEtherCAT_Master_Entry& e) {
-  using namespace ecat::entry;
-  PutU16(b, at + index, e.index);
-  PutU8(b, at + subindex, e.subindex);
-  PutU8(b, at + type_, e.type_);
-  PutU16(b, at + bit_length, e.bit_length);
-  PutU16(b, at + position, e.position);
-  PutU8(b, at + bit_address, e.bit_address);
-  for (size_t i = bit_address + 1; i < ecat::kEntrySize; ++i) PutU8(b, at + i, 0);
-}
-
-TEtherCAT_Master_Entry GetEntry(std::string_view b, size_t at) {
-  using namespace ecat::entry;
-  TEtherCAT_Master_Entry e;
-  e.index = static_cast<uint16_t>(GetU16(b, at + index));
-  e.subindex = static_cast<uint8_t>(GetU8(b, at + subindex));
-  e.type_ = static_cast<uint8_t>(GetU8(b, at + type_));
-  e.bit_length = static_cast<uint16_t>(GetU16(b, at + bit_length));
-  e.position = static_cast<uint16_t>(GetU16(b, at + position));
-  e.bit_address = static_cast<uint8_t>(GetU8(b, at + bit_address));
-  return e;
-}
-
-void PutObject(std::string& b, size_t at, const TEtherCAT_Master_Object& o) {
-  using namespace ecat::object;
-  PutU16(b, at + index, o.index);
-  PutU8(b, at + subindex, o.subindex);
-  PutU8(b, at + access, o.access);
-  PutU32(b, at + bit_size, o.bit_size);
-  PutU32(b, at + bit_offset, o.bit_offset);
-  PutU16(b, at + position_read, o.position_read);
-  PutU16(b, at + position_write, o.position_write);
-  PutU8(b, at + bit_address_read, o.bit_address_read);
-  PutU8(b, at + bit_address_write, o.bit_address_write);
-  PutU8(b, at + options_write, o.options_write);
-  PutU8(b, at + spare, 0);
-  PutU32(b, at + time_read, o.time_read);
-  PutU32(b, at + time_write, o.time_write);
-}
-
-TEtherCAT_Master_Object GetObject(std::string_view b, size_t at) {
-  using namespace ecat::object;
-  TEtherCAT_Master_Object o;
-  o.index = static_cast<uint16_t>(GetU16(b, at + index));
-  o.subindex = static_cast<uint8_t>(GetU8(b, at + subindex));
-  o.access = static_cast<uint8_t>(GetU8(b, at + access));
-  o.bit_size = GetU32(b, at + bit_size);
-  o.bit_offset = GetU32(b, at + bit_offset);
-  o.position_read = static_cast<uint16_t>(GetU16(b, at + position_read));
-  o.position_write = static_cast<uint16_t>(GetU16(b, at + position_write));
-  o.bit_address_read = static_cast<uint8_t>(GetU8(b, at + bit_address_read));
-  o.bit_address_write = static_cast<uint8_t>(GetU8(b, at + bit_address_write));
-  o.options_write = static_cast<uint8_t>(GetU8(b, at + options_write));
-  o.time_read = GetU32(b, at + time_read);
-  o.time_write = GetU32(b, at + time_write);
-  return o;
-}
-
-void PutInitCommand(std::string& b, size_t at, const TEtherCAT_Master_Init_Command& c) {
-  using namespace ecat::init;
-  PutU16(b, at + index, c.index);
-  PutU8(b, at + subindex, c.subindex);
-  PutU8(b, at + subindex + 1, 0);
-  PutU32(b, at + data_length, c.data_length);
-  PutU32(b, at + dataAddress, c.dataAddress);
-}
-
-TEtherCAT_Master_Init_Command GetInitCommand(std::string_view b, size_t at) {
-  using namespace ecat::init;
-  TEtherCAT_Master_Init_Command c;
-  c.index = static_cast<uint16_t>(GetU16(b, at + index));
-  c.subindex = static_cast<uint8_t>(GetU8(b, at + subindex));
-  c.data_length = GetU32(b, at + data_length);
-  c.dataAddress = GetU32(b, at + dataAddress);
-  return c;
-}
+const auto PutPd = Putter(kPdFields, ecat::kPdSize);
+const auto PutEntry = Putter(kEntryFields, ecat::kEntrySize);
+const auto PutObject = Putter(kObjectFields, ecat::kObjectSize);
+const auto PutInitCommand = Putter(kInitCommandFields, ecat::kInitCommandSize);
 
 // The cursor of the one walk: hands out consecutive places and writes only when it has a buffer.
 class BlockCursor {
@@ -472,12 +419,12 @@ void ReadPdos(BlockReader& r, uint32_t count, uint32_t address, std::vector<TEth
   if (!at) return;
   pdos.reserve(count);
   for (size_t i = 0; i < count; ++i) {
-    TEtherCAT_Master_PD p = GetPd(r.Bytes(), *at + i * ecat::kPdSize);
+    TEtherCAT_Master_PD p = GetPiece(r.Bytes(), *at + i * ecat::kPdSize, kPdFields);
     const auto entries =
         r.Piece(p.entry_Address, p.n_entry, ecat::kEntrySize, what + " PDO " + std::to_string(i) + " entry_Address");
     if (entries) {
       p.entry.reserve(p.n_entry);
-      for (size_t j = 0; j < p.n_entry; ++j) p.entry.push_back(GetEntry(r.Bytes(), *entries + j * ecat::kEntrySize));
+      for (size_t j = 0; j < p.n_entry; ++j) p.entry.push_back(GetPiece(r.Bytes(), *entries + j * ecat::kEntrySize, kEntryFields));
     }
     pdos.push_back(std::move(p));
   }
@@ -487,14 +434,14 @@ void ReadCoE(BlockReader& r, TEtherCAT_Master_CoE& c, const std::string& slave) 
   r.EdsName(c, slave);
   if (const auto at = r.Piece(c.ObjectListAddress, c.n_object, ecat::kObjectSize, slave + " ObjectListAddress")) {
     c.ObjectList.reserve(c.n_object);
-    for (size_t i = 0; i < c.n_object; ++i) c.ObjectList.push_back(GetObject(r.Bytes(), *at + i * ecat::kObjectSize));
+    for (size_t i = 0; i < c.n_object; ++i) c.ObjectList.push_back(GetPiece(r.Bytes(), *at + i * ecat::kObjectSize, kObjectFields));
   }
   const auto at =
       r.Piece(c.init_command_address, c.n_init_command, ecat::kInitCommandSize, slave + " init_command_address");
   if (!at) return;
   c.init_command.reserve(c.n_init_command);
   for (size_t i = 0; i < c.n_init_command; ++i) {
-    TEtherCAT_Master_Init_Command ic = GetInitCommand(r.Bytes(), *at + i * ecat::kInitCommandSize);
+    TEtherCAT_Master_Init_Command ic = GetPiece(r.Bytes(), *at + i * ecat::kInitCommandSize, kInitCommandFields);
     const auto data =
         r.Piece(ic.dataAddress, ic.data_length, 1, slave + " init command " + std::to_string(i) + " dataAddress");
     if (data) {
@@ -519,7 +466,7 @@ EtherCATBlockDecode DecodeEtherCATBlock(std::string_view bank2, size_t offset, s
   // The first header's input PDO list lies just past the headers.
   std::optional<uint64_t> fromFirstHeader;
   if (blockSize >= ecat::kHeaderSize) {
-    const uint32_t first = GetU32(bank2, offset + ecat::header::ProcessDataInAdd);
+    const uint32_t first = GetU32(bank2, offset + kHeaderProcessDataInAdd);
     if (first >= blockAddress && (first - blockAddress) % ecat::kHeaderSize == 0)
       fromFirstHeader = (first - blockAddress) / ecat::kHeaderSize;
   }

@@ -22,94 +22,10 @@ namespace ecat {
 
 // Sizes of the block's pieces.
 inline constexpr size_t kHeaderSize = 140;
-inline constexpr size_t kSmConfSize = 36;
 inline constexpr size_t kPdSize = 16;
 inline constexpr size_t kEntrySize = 12;
 inline constexpr size_t kObjectSize = 28;
 inline constexpr size_t kInitCommandSize = 12;
-
-// Offsets inside a slave header.
-namespace header {
-inline constexpr size_t vendor_id = 0;
-inline constexpr size_t product_code = 4;
-inline constexpr size_t revision_number = 8;
-inline constexpr size_t node_address = 12;
-inline constexpr size_t pd_conf = 16;
-inline constexpr size_t mailbox_conf = 52;
-inline constexpr size_t n_pd_in = 88;
-inline constexpr size_t n_pd_out = 92;
-inline constexpr size_t ProcessDataInAdd = 96;
-inline constexpr size_t ProcessDataOutAdd = 100;
-inline constexpr size_t settings = 104;  // the nine CoE settings, one byte each, then 3 bytes 0
-inline constexpr size_t EdeFileAddress = 116;
-inline constexpr size_t DS402Channels = 120;
-inline constexpr size_t n_object = 124;
-inline constexpr size_t ObjectListAddress = 128;
-inline constexpr size_t n_init_command = 132;
-inline constexpr size_t init_command_address = 136;
-}  // namespace header
-
-// Offsets inside a sync manager record (TEtherCAT_Master_SM_Conf).
-namespace sm {
-inline constexpr size_t start_address_in = 0;
-inline constexpr size_t start_address_out = 4;
-inline constexpr size_t min_size_in = 8;
-inline constexpr size_t max_size_in = 12;
-inline constexpr size_t min_size_out = 16;
-inline constexpr size_t max_size_out = 20;
-inline constexpr size_t def_size_in = 24;
-inline constexpr size_t def_size_out = 28;
-inline constexpr size_t control_byte_in = 32;
-inline constexpr size_t control_byte_out = 33;
-inline constexpr size_t enable_in = 34;
-inline constexpr size_t enable_out = 35;
-}  // namespace sm
-
-// Offsets inside a PDO (TEtherCAT_Master_PD); bytes 4 and 5 are 0.
-namespace pd {
-inline constexpr size_t fixed = 0;
-inline constexpr size_t is_slot = 1;
-inline constexpr size_t mandatory = 2;
-inline constexpr size_t Alignment = 3;
-inline constexpr size_t index = 6;
-inline constexpr size_t n_entry = 8;
-inline constexpr size_t entry_Address = 12;
-}  // namespace pd
-
-// Offsets inside a PDO entry (TEtherCAT_Master_Entry); bytes 9 to 11 are 0.
-namespace entry {
-inline constexpr size_t index = 0;
-inline constexpr size_t subindex = 2;
-inline constexpr size_t type_ = 3;
-inline constexpr size_t bit_length = 4;
-inline constexpr size_t position = 6;
-inline constexpr size_t bit_address = 8;
-}  // namespace entry
-
-// Offsets inside a CoE object (TEtherCAT_Master_Object).
-namespace object {
-inline constexpr size_t index = 0;
-inline constexpr size_t subindex = 2;
-inline constexpr size_t access = 3;
-inline constexpr size_t bit_size = 4;
-inline constexpr size_t bit_offset = 8;
-inline constexpr size_t position_read = 12;
-inline constexpr size_t position_write = 14;
-inline constexpr size_t bit_address_read = 16;
-inline constexpr size_t bit_address_write = 17;
-inline constexpr size_t options_write = 18;
-inline constexpr size_t spare = 19;
-inline constexpr size_t time_read = 20;
-inline constexpr size_t time_write = 24;
-}  // namespace object
-
-// Offsets inside an init command (TEtherCAT_Master_Init_Command); byte 3 is 0.
-namespace init {
-inline constexpr size_t index = 0;
-inline constexpr size_t subindex = 2;
-inline constexpr size_t data_length = 4;
-inline constexpr size_t dataAddress = 8;
-}  // namespace init
 
 // type_ codes of the PDO entries; every Datatype text not listed gives kTypeBit.
 inline constexpr uint8_t kTypeBit = 1;
