@@ -227,15 +227,11 @@ std::string DumpEtherCATBlock(std::string_view bytes, std::optional<uint32_t> sl
   for (size_t k = 0; k < block.slaves.size(); ++k) out += SlaveLines(k, block.slaves[k]);
   for (const std::string& p : block.problems) out += "PROBLEM: " + p + "\n";
   if (block.problems.empty()) out += "Every address points inside the block.\n";
-  if (block.unreached == 0 && block.overlapping == 0) {
-    out += "Every byte of the block belongs to exactly one piece.\n";
+  if (block.unreached == 0) {
+    out += "Every byte of the block belongs to one piece.\n";
   } else {
-    if (block.unreached)
-      out += Format("PROBLEM: %zu bytes of the block belong to no piece, the first at 0x%04zX.\n", block.unreached,
-                    block.firstUnreached);
-    if (block.overlapping)
-      out += Format("PROBLEM: %zu bytes of the block belong to more than one piece, the first at 0x%04zX.\n",
-                    block.overlapping, block.firstOverlapping);
+    out += Format("PROBLEM: %zu bytes of the block belong to no piece, the first at 0x%04zX.\n", block.unreached,
+                  block.firstUnreached);
   }
   return out;
 }

@@ -1,6 +1,8 @@
 #include "image/EtherCATBlock.h"
 
 #include <cstdio>
+#include <iterator>
+#include <map>
 #include <tuple>
 #include <type_traits>
 #include <variant>
@@ -351,14 +353,17 @@ std::string Hex32(uint32_t v) {
   return buf;
 }
 
+// Reads pieces through their addresses. A piece is read only when it lies inside the block and
+// overlaps no piece read before, so a damaged or hostile bank costs no more than its own size,
+// however many addresses point at the same bytes.
 class BlockReader {
  public:
   BlockReader(std::string_view bank2, size_t offset, EtherCATBlockDecode& out)
-      : bank2_(bank2), start_(offset), end_(bank2.size()), covered_(end_ - start_, 0), out_(out) {}
+      : bank2_(bank2), start_(offset), end_(bank2.size()), out_(out) {}
 
   // The bank 2 offset of a piece of `count` x `size` bytes at device address `address`, when it
-  // lies wholly inside the block; otherwise the problem is noted. A list of no elements may have
-  // the address 0 (a slave without CoE) or point anywhere up to the end of the block.
+  // can be read; otherwise the problem is noted. A list of no elements may have the address 0 (a
+  // slave without CoE) or point anywhere up to the end of the block.
   std::optional<size_t> Piece(uint32_t address, uint64_t count, size_t size, const std::string& what) {
     if (count == 0 && address == 0) return std::nullopt;
     const uint64_t lowest = bank2::kDeviceBase + start_, end = bank2::kDeviceBase + end_;
@@ -373,13 +378,22 @@ class BlockReader {
       return std::nullopt;
     }
     const size_t at = address - bank2::kDeviceBase;
-    Cover(at, static_cast<size_t>(count * size));
+    if (!Claim(at, static_cast<size_t>(count * size))) {
+      out_.problems.push_back(what + " " + Hex32(address) + ": its " + std::to_string(count * size) +
+                              " bytes overlap another piece; they are not read.");
+      return std::nullopt;
+    }
     return at;
   }
 
-  void Cover(size_t at, size_t size) {
-    for (size_t i = at - start_; i < at - start_ + size; ++i)
-      if (covered_[i] < 2) ++covered_[i];
+  // Marks bytes as read; false when one of them already is.
+  bool Claim(size_t at, size_t size) {
+    if (size == 0) return true;
+    const auto next = pieces_.lower_bound(at);
+    if (next != pieces_.end() && next->first < at + size) return false;
+    if (next != pieces_.begin() && std::prev(next)->second > at) return false;
+    pieces_.emplace(at, at + size);
+    return true;
   }
 
   // The EDS name: the bytes from its address up to its closing 0.
@@ -393,15 +407,22 @@ class BlockReader {
       out_.problems.push_back(what + " " + Hex32(c.EdeFileAddress) + ": the name has no closing 0 inside the block.");
       return;
     }
+    if (!Claim(*at, zero - *at + 1)) {
+      out_.problems.push_back(what + " " + Hex32(c.EdeFileAddress) + ": the name overlaps another piece.");
+      return;
+    }
     c.EdsFile = std::string(bank2_.substr(*at, zero - *at));
-    Cover(*at, zero - *at + 1);
   }
 
   void Finish() {
-    for (size_t i = 0; i < covered_.size(); ++i) {
-      if (covered_[i] == 0 && out_.unreached++ == 0) out_.firstUnreached = start_ + i;
-      if (covered_[i] > 1 && out_.overlapping++ == 0) out_.firstOverlapping = start_ + i;
+    size_t from = start_;
+    for (const auto& [first, last] : pieces_) {
+      if (first > from && out_.unreached == 0) out_.firstUnreached = from;
+      out_.unreached += first - from;
+      from = last;
     }
+    if (end_ > from && out_.unreached == 0) out_.firstUnreached = from;
+    out_.unreached += end_ - from;
   }
 
   std::string_view Bytes() const { return bank2_; }
@@ -409,7 +430,7 @@ class BlockReader {
  private:
   std::string_view bank2_;
   size_t start_, end_;
-  std::vector<uint8_t> covered_;  // 0 unreached, 1 once, 2 more than once
+  std::map<size_t, size_t> pieces_;  // the bytes read so far: first to last (exclusive), disjoint
   EtherCATBlockDecode& out_;
 };
 
@@ -493,7 +514,7 @@ EtherCATBlockDecode DecodeEtherCATBlock(std::string_view bank2, size_t offset, s
   }
 
   BlockReader r(bank2, offset, out);
-  r.Cover(offset, static_cast<size_t>(n) * ecat::kHeaderSize);
+  r.Claim(offset, static_cast<size_t>(n) * ecat::kHeaderSize);
   for (size_t k = 0; k < n; ++k) {
     TEtherCAT_Master_Device d = GetHeader(bank2, offset + k * ecat::kHeaderSize);
     const std::string slave = "Slave " + std::to_string(k);

@@ -152,13 +152,13 @@ struct EtherCATBlockDecode {
   std::vector<TEtherCAT_Master_Device> slaves;  // lists that could not be read stay empty
   // Where the number of slaves came from, for the listing; empty when it is not known.
   std::string slaveCountSource;
-  // Every address that points outside the block or whose piece does not fit into it, and other
-  // inconsistencies; empty for a sound block.
+  // Every address that points outside the block, whose piece does not fit into it or overlaps a
+  // piece read before (such pieces are not read), and other inconsistencies; empty for a sound
+  // block.
   std::vector<std::string> problems;
-  // Bytes of the block that no address reaches, and bytes reached by more than one piece; the
-  // first of each (bank 2 offset).
-  size_t unreached = 0, overlapping = 0;
-  size_t firstUnreached = 0, firstOverlapping = 0;
+  // Bytes of the block that no piece holds, and the first of them (bank 2 offset).
+  size_t unreached = 0;
+  size_t firstUnreached = 0;
 };
 
 // Decodes the block that starts at bank 2 offset `offset` and ends at the end of `bank2`. The

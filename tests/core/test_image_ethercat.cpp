@@ -1,7 +1,7 @@
 // The EtherCAT block of bank 2, byte for byte, and its refusals.
 //
 // The expected blocks are written here from literal offsets and values, independently of the
-// builder's offset tables; the bank listing reads blocks back through their addresses, so a
+// builder's field tables; the bank listing reads blocks back through their addresses, so a
 // layout whose addresses and bytes drifted apart shows up twice.
 
 #include <gtest/gtest.h>
@@ -96,7 +96,6 @@ void ExpectReadsBack(const BuildOutcome& o, const std::string& what) {
   const EtherCATBlockDecode d = DecodeEtherCATBlock(o.bank2, kBlock, GetU32(o.bank1, 0x668));
   EXPECT_TRUE(d.problems.empty()) << what << ": " << d.problems.front();
   EXPECT_EQ(d.unreached, 0u) << what << ", first at 0x" << std::hex << d.firstUnreached;
-  EXPECT_EQ(d.overlapping, 0u) << what;
   EXPECT_TRUE(d.slaves == o.slaves) << what;
 }
 
@@ -582,7 +581,7 @@ TEST(BankDump, ListsTheEtherCATBlockThroughItsAddresses) {
            "    vendor_id       0x00000099\n",
            "    EdeFileAddress 0x00000000 (no CoE)\n",
            "Every address points inside the block.\n",
-           "Every byte of the block belongs to exactly one piece.\n",
+           "Every byte of the block belongs to one piece.\n",
        })
     EXPECT_NE(dump.find(line), std::string::npos) << line << "in\n" << dump;
   EXPECT_EQ(dump.find("PROBLEM"), std::string::npos) << dump;
@@ -601,7 +600,9 @@ TEST(BankDump, ListsTheEtherCATBlockThroughItsAddresses) {
       {kBlock + 140 + 124, 1000, std::nullopt,
        "PROBLEM: Slave 1 ObjectListAddress 0x00000000 points outside the block"},
       {kBlock + 124, 1000, std::nullopt, "PROBLEM: Slave 0 ObjectListAddress 0x00084143: its 28000 bytes do not fit"},
-      {kBlock + 128, 0x00084144, std::nullopt, "PROBLEM: 1 bytes of the block belong to more than one piece"},
+      {kBlock + 128, 0x00084144, std::nullopt,
+       "PROBLEM: Slave 0 init_command_address 0x0008415F: its 12 bytes overlap another piece; they are not read.\n"
+       "PROBLEM: 15 bytes of the block belong to no piece, the first at 0x4143.\n"},
       {kBlock, 2, 3, "PROBLEM: Bank 1 counts 3 slaves, but the first header's ProcessDataInAdd"},
       {kBlock + 96, 0x00084001, std::nullopt, "PROBLEM: The number of slaves cannot be told"},
   };
@@ -611,6 +612,27 @@ TEST(BankDump, ListsTheEtherCATBlockThroughItsAddresses) {
     const std::string listing = DumpBank2(bank, d.slaves);
     EXPECT_NE(listing.find(d.problem), std::string::npos) << d.problem << "\nin\n" << listing;
   }
+}
+
+TEST(BankDump, ReadsEachByteOfAHostileBlockOnce) {
+  // 3000 headers whose input PDO lists are all the same 5000 PDOs: read once, not 3000 times.
+  const uint32_t slaves = 3000, pdos = 5000;
+  std::string bank = EmptyBank2() + std::string(slaves * 140 + pdos * 16, '\0');
+  const uint32_t list = 0x00084000 + slaves * 140;
+  for (uint32_t k = 0; k < slaves; ++k) {
+    PutU32(bank, kBlock + k * 140 + 88, pdos);
+    PutU32(bank, kBlock + k * 140 + 96, list);
+  }
+  for (uint32_t i = 0; i < pdos; ++i) PutU32(bank, kBlock + slaves * 140 + i * 16 + 12, list);
+  const EtherCATBlockDecode d = DecodeEtherCATBlock(bank, kBlock);
+  ASSERT_EQ(d.slaves.size(), slaves);
+  EXPECT_EQ(d.slaves[0].ProcessDataIn.size(), pdos);
+  EXPECT_TRUE(d.slaves[1].ProcessDataIn.empty());
+  EXPECT_EQ(d.problems.size(), slaves - 1u);
+  EXPECT_EQ(d.unreached, 0u);
+  EXPECT_NE(d.problems.back().find("Slave 2999 input PDO list 0x000EA8A0: its 80000 bytes overlap another piece"),
+            std::string::npos)
+      << d.problems.back();
 }
 
 }  // namespace
