@@ -1,7 +1,7 @@
 #pragma once
 // The EtherCAT block of bank 2: one 140-byte header per enabled slave, then, slave by slave, its
 // input PDOs, their entries, its output PDOs, their entries, the EDS file name, the CoE objects,
-// the init commands and their data bytes. Little-endian, no padding anywhere (pieces start at odd
+// the init commands and their data bytes. Little-endian, no padding anywhere (pieces may start at odd
 // addresses). Every header and list refers to its variable-length pieces by device address, so
 // the converter walks the block without parsing it.
 //
