@@ -445,7 +445,8 @@ void ReadPdos(BlockReader& r, uint32_t count, uint32_t address, std::vector<TEth
         r.Piece(p.entry_Address, p.n_entry, ecat::kEntrySize, what + " PDO " + std::to_string(i) + " entry_Address");
     if (entries) {
       p.entry.reserve(p.n_entry);
-      for (size_t j = 0; j < p.n_entry; ++j) p.entry.push_back(GetPiece(r.Bytes(), *entries + j * ecat::kEntrySize, kEntryFields));
+      for (size_t j = 0; j < p.n_entry; ++j)
+        p.entry.push_back(GetPiece(r.Bytes(), *entries + j * ecat::kEntrySize, kEntryFields));
     }
     pdos.push_back(std::move(p));
   }
@@ -455,7 +456,8 @@ void ReadCoE(BlockReader& r, TEtherCAT_Master_CoE& c, const std::string& slave) 
   r.EdsName(c, slave);
   if (const auto at = r.Piece(c.ObjectListAddress, c.n_object, ecat::kObjectSize, slave + " ObjectListAddress")) {
     c.ObjectList.reserve(c.n_object);
-    for (size_t i = 0; i < c.n_object; ++i) c.ObjectList.push_back(GetPiece(r.Bytes(), *at + i * ecat::kObjectSize, kObjectFields));
+    for (size_t i = 0; i < c.n_object; ++i)
+      c.ObjectList.push_back(GetPiece(r.Bytes(), *at + i * ecat::kObjectSize, kObjectFields));
   }
   const auto at =
       r.Piece(c.init_command_address, c.n_init_command, ecat::kInitCommandSize, slave + " init_command_address");
@@ -496,8 +498,8 @@ EtherCATBlockDecode DecodeEtherCATBlock(std::string_view bank2, size_t offset, s
     n = *slaveCount;
     out.slaveCountSource = "ethercat_slave_count of bank 1";
     if (n > 0 && fromFirstHeader != n) {
-      out.problems.push_back("Bank 1 counts " + std::to_string(n) + " slaves, but the first header's ProcessDataInAdd " +
-                             "does not point just past " + std::to_string(n) + " headers.");
+      out.problems.push_back("Bank 1 counts " + std::to_string(n) + " slaves, but the first header's " +
+                             "ProcessDataInAdd does not point just past " + std::to_string(n) + " headers.");
     }
   } else if (blockSize == 0) {
   } else if (fromFirstHeader) {

@@ -138,7 +138,8 @@ TEST_F(CliProject, BuildAndDumpBankCarryTheEtherCATBlock) {
                            "ethercat_slave_count of bank 1)\n",
                            "    vendor_id       0x00000002\n", "    vendor_id       0x00000099\n",
                            "    n_pd_in 1, ProcessDataInAdd 0x00084118\n", "    n_object 1, ObjectListAddress ",
-                           "    init command 0: index 0x1C12, subindex 0, data_length 3, dataAddress 0x0008416B: 0A 0B 0C\n",
+                           "    init command 0: index 0x1C12, subindex 0, data_length 3, dataAddress 0x0008416B: "
+                           "0A 0B 0C\n",
                            "Every address points inside the block.\n"})
     EXPECT_TRUE(Has(two.out, line)) << line << "in\n" << two.out;
 
