@@ -4,14 +4,18 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <atomic>
+#include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <sstream>
 #include <string>
+#include <vector>
 
 #include "../core/MasterFileFixture.h"
 #include "CliRunner.h"
+#include "text/TextRules.h"
 
 namespace swt {
 namespace {
@@ -201,6 +205,85 @@ TEST_F(CliProject, CheckPrintsTheDialogsFirstFailure) {
   // The offset dialog cannot show that slave's bytes either, and says so.
   EXPECT_TRUE(Has(dnet.out, "DNETM_DefOff.xml: The file " + (dir / "DNETM_Net.xml").string() + ", slave row 1: NB_IN"))
       << dnet.out;
+}
+
+// The identity and counts of each enabled slave as EtherCAT_Master.xml states them, read here on
+// its own (children by position, identity by the integer text rule).
+struct StoredSlave {
+  std::string vendor, product, revision;
+  size_t pdIn = 0, pdOut = 0, entries = 0, objects = 0, initCommands = 0;
+};
+
+std::string Hex8(const char* text) {
+  const auto v = ParseIntegerText(text);
+  char buf[16];
+  std::snprintf(buf, sizeof buf, "0x%08X", v ? static_cast<unsigned>(*v) : 0xFFFFFFFFu);
+  return buf;
+}
+
+std::vector<StoredSlave> StoredSlaves(const std::string& file) {
+  namespace n = ethercat::names;
+  pugi::xml_document doc;
+  EXPECT_TRUE(doc.load_string(file.c_str()));
+  std::vector<StoredSlave> out;
+  for (pugi::xml_node d : doc.child(n::kRoot).child(n::kListDevices).children()) {
+    if (std::string_view(d.child_value(n::kEnable)) != n::kEnableTrue) continue;
+    StoredSlave s{Hex8(d.child_value(n::kVendor_ID)), Hex8(d.child_value(n::kProduct_Code)),
+                  Hex8(d.child_value(n::kRevision_Number))};
+    auto count = [](pugi::xml_node list) { return static_cast<size_t>(std::distance(list.begin(), list.end())); };
+    s.pdIn = count(d.child(n::kProcessData_List_Input));
+    s.pdOut = count(d.child(n::kProcessData_List_Output));
+    for (const char* list : {n::kProcessData_List_Input, n::kProcessData_List_Output})
+      for (pugi::xml_node pdo : d.child(list).children()) s.entries += count(pdo.child(n::kEntry_List));
+    for (pugi::xml_node o : d.child(n::kCoE).child(n::kCoE_Object_List).children())
+      if (std::string_view(o.child_value(n::kEnable)) == "1") ++s.objects;
+    s.initCommands = count(d.child(n::kCoE).child(n::kInitCmd_List));
+    out.push_back(s);
+  }
+  return out;
+}
+
+TEST_F(CliProject, EverySampleAddedBuildsAndItsBank2ReadsBack) {
+  const fs::path samples = SWT_ESI_SAMPLES_DIR;
+  if (!fs::is_directory(samples)) GTEST_SKIP() << "no folder of ESI sample files (set SWT_ESI_SAMPLES)";
+  // The configurations are made as a user makes them, with the EtherCAT configuration's own code.
+  if (!Has(RunCli({"--help"}).out, "\n  ethercat ")) GTEST_SKIP() << "swt4k20-cli has no ethercat command in this build";
+  std::vector<fs::path> files;
+  for (const auto& e : fs::directory_iterator(samples))
+    if (e.is_regular_file() && e.path().extension() == ".xml") files.push_back(e.path());
+  std::sort(files.begin(), files.end());
+  ASSERT_FALSE(files.empty());
+  for (const fs::path& f : files) {
+    const auto added = RunCli({"ethercat", "add", dir.string(), f.string()});
+    ASSERT_EQ(added.status, 0) << f << ": " << added.err;
+  }
+  const auto built = RunCli({"build", dir.string()});
+  ASSERT_EQ(built.status, 0) << built.err;
+
+  const std::vector<StoredSlave> stored = StoredSlaves(Read("EtherCAT_Master.xml"));
+  ASSERT_EQ(stored.size(), files.size());
+  const auto dump = RunCli({"dump-bank", Bank(2)});
+  ASSERT_EQ(dump.status, 0) << dump.err;
+  EXPECT_TRUE(Has(dump.out, std::to_string(files.size()) + " slaves (counted by ethercat_slave_count of bank 1)\n"))
+      << dump.out;
+  EXPECT_TRUE(Has(dump.out, "Every address points inside the block.\n")) << dump.out;
+  EXPECT_TRUE(Has(dump.out, "Every byte of the block belongs to one piece.\n")) << dump.out;
+  for (size_t k = 0; k < stored.size(); ++k) {
+    const StoredSlave& s = stored[k];
+    const size_t from = dump.out.find("  Slave " + std::to_string(k) + ", header at ");
+    ASSERT_NE(from, std::string::npos) << files[k];
+    const std::string slave = dump.out.substr(from, dump.out.find("  Slave ", from + 1) - from);
+    for (const std::string& line :
+         {"    vendor_id       " + s.vendor + "\n", "    product_code    " + s.product + "\n",
+          "    revision_number " + s.revision + "\n", "    n_pd_in " + std::to_string(s.pdIn) + ", ",
+          "    n_pd_out " + std::to_string(s.pdOut) + ", ", "    n_object " + std::to_string(s.objects) + ", ",
+          "    n_init_command " + std::to_string(s.initCommands) + ", "})
+      EXPECT_TRUE(Has(slave, line)) << files[k] << ": " << line << "in\n" << slave;
+    size_t entryLines = 0;
+    for (size_t at = slave.find("      entry "); at != std::string::npos; at = slave.find("      entry ", at + 1))
+      ++entryLines;
+    EXPECT_EQ(entryLines, s.entries) << files[k];
+  }
 }
 
 }  // namespace
