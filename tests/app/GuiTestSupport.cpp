@@ -1,11 +1,6 @@
 #include "GuiTestSupport.h"
 
 #include <gtest/gtest.h>
-#include <unistd.h>
-
-#include <atomic>
-#include <fstream>
-#include <sstream>
 
 #include <QApplication>
 #include <QTimer>
@@ -103,19 +98,6 @@ QString ScriptedFileDialogs::GetOpenFileName(QWidget*, const QString&, const QSt
 RecordingUrlOpener::RecordingUrlOpener() : previous_(app::services().urls) { app::services().urls = this; }
 RecordingUrlOpener::~RecordingUrlOpener() { app::services().urls = previous_; }
 
-TempDir::TempDir() {
-  static std::atomic<int> counter{0};
-  path_ = std::filesystem::temp_directory_path() /
-          ("swt-gui-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-  std::filesystem::remove_all(path_);
-  std::filesystem::create_directories(path_);
-}
-
-TempDir::~TempDir() {
-  std::error_code ec;
-  std::filesystem::remove_all(path_, ec);
-}
-
 void WhenModal(std::function<void(QWidget* modal)> action) {
   auto* timer = new QTimer(qApp);
   timer->setInterval(5);
@@ -127,19 +109,6 @@ void WhenModal(std::function<void(QWidget* modal)> action) {
     action(modal);
   });
   timer->start();
-}
-
-void WriteText(const std::filesystem::path& file, const std::string& text) {
-  std::filesystem::create_directories(file.parent_path());
-  std::ofstream out(file, std::ios::binary);
-  out << text;
-}
-
-std::string ReadText(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
 }
 
 }  // namespace swt::testing

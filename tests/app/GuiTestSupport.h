@@ -1,6 +1,6 @@
 #pragma once
 // Helpers for the GUI tests: scripted message boxes and file dialogs that fail the test on any
-// surprise, a scratch workspace, and a way to act inside a modal dialog.
+// surprise, and a way to act inside a modal dialog. The scratch folder is support/TempDir.h.
 
 #include <deque>
 #include <filesystem>
@@ -10,6 +10,7 @@
 #include <QString>
 
 #include "Seams.h"
+#include "support/TempDir.h"
 
 namespace swt::testing {
 
@@ -75,22 +76,9 @@ class RecordingUrlOpener final : public app::IUrlOpener {
   app::IUrlOpener* previous_;
 };
 
-// A fresh folder that plays the executable's folder; removed at destruction.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
-
 // Runs `action` as soon as a modal dialog is up (typically pressing its buttons), so that a
 // test can go through code that calls exec().
 void WhenModal(std::function<void(QWidget* modal)> action);
 
-void WriteText(const std::filesystem::path& file, const std::string& text);
-std::string ReadText(const std::filesystem::path& file);
 
 }  // namespace swt::testing
