@@ -30,6 +30,13 @@ QString LS(int index) { return QString::fromStdString(G().LangStrings[index]); }
 
 QString ToQ(const std::string& utf8) { return QString::fromUtf8(utf8.data(), static_cast<qsizetype>(utf8.size())); }
 
+QStringList ToQ(const std::vector<std::string>& utf8) {
+  QStringList out;
+  out.reserve(static_cast<qsizetype>(utf8.size()));
+  for (const std::string& s : utf8) out << ToQ(s);
+  return out;
+}
+
 std::string FromQ(const QString& s) { return s.toStdString(); }
 
 QString PathToQ(const std::filesystem::path& p) { return ToQ(PathText(p)); }

@@ -8,6 +8,7 @@
 #include <vector>
 
 #include <QString>
+#include <QStringList>
 
 #include "lang/TextTable.h"
 #include "project/Project.h"
@@ -51,6 +52,7 @@ void Switch_Language(const std::string& name);
 QString LS(int index);
 
 QString ToQ(const std::string& utf8);
+QStringList ToQ(const std::vector<std::string>& utf8);
 std::string FromQ(const QString& s);
 QString PathToQ(const std::filesystem::path& p);
 std::filesystem::path PathFromQ(const QString& s);

@@ -21,25 +21,29 @@
 namespace swt::app {
 
 // ---------------------------------------------------------------------------------------------
-// Model: the texts of every cell, row-major, plus the header texts and hints.
+// Model: the cells of a binding, with the header texts and the drop-down item lists that the
+// widget keeps per column.
 
 class TGridModel : public QAbstractTableModel {
  public:
   explicit TGridModel(QObject* parent) : QAbstractTableModel(parent) {}
 
   struct Column {
-    GridColumn desc;
+    QString header;  // set instead of the header's text index; null: the text index
+    QString hint;    // likewise for the hint
     QStringListModel* items = nullptr;  // owned by the model (Qt parent)
   };
 
-  int rowCount(const QModelIndex& parent = {}) const override { return parent.isValid() ? 0 : rows_; }
+  int rowCount(const QModelIndex& parent = {}) const override {
+    return parent.isValid() || !binding_ ? 0 : binding_->RowCount();
+  }
   int columnCount(const QModelIndex& parent = {}) const override {
     return parent.isValid() ? 0 : static_cast<int>(cols_.size());
   }
 
   QVariant data(const QModelIndex& index, int role) const override {
     if (!index.isValid()) return {};
-    const CellKind kind = cols_[static_cast<size_t>(index.column())].desc.kind;
+    const CellKind kind = Kind(index.column());
     switch (role) {
       case Qt::DisplayRole:
         if (kind == CellKind::Check) return {};
@@ -59,14 +63,10 @@ class TGridModel : public QAbstractTableModel {
 
   bool setData(const QModelIndex& index, const QVariant& value, int role) override {
     if (!index.isValid()) return false;
-    if (role == Qt::EditRole) {
-      SetText(index.row(), index.column(), value.toString());
-      return true;
-    }
+    if (role == Qt::EditRole) return SetText(index.row(), index.column(), value.toString());
     if (role == Qt::CheckStateRole) {
       const bool on = value.toInt() == Qt::Checked;
-      SetText(index.row(), index.column(), on ? QStringLiteral("Y") : QStringLiteral("N"));
-      return true;
+      return SetText(index.row(), index.column(), ToQ(grid::CheckText(on)));
     }
     return false;
   }
@@ -74,97 +74,83 @@ class TGridModel : public QAbstractTableModel {
   Qt::ItemFlags flags(const QModelIndex& index) const override {
     if (!index.isValid()) return Qt::NoItemFlags;
     Qt::ItemFlags f = Qt::ItemIsEnabled | Qt::ItemIsSelectable;
-    const CellKind kind = cols_[static_cast<size_t>(index.column())].desc.kind;
+    const CellKind kind = Kind(index.column());
     if (kind == CellKind::Edit || kind == CellKind::DropDown) f |= Qt::ItemIsEditable;
     return f;
   }
 
   QVariant headerData(int section, Qt::Orientation orientation, int role) const override {
     if (orientation != Qt::Horizontal || section < 0 || section >= columnCount()) return {};
-    const GridColumn& c = cols_[static_cast<size_t>(section)].desc;
-    if (role == Qt::DisplayRole) return c.header;
-    if (role == Qt::ToolTipRole && !c.hint.isEmpty()) return c.hint;
+    const Column& c = cols_[static_cast<size_t>(section)];
+    const grid::ColumnInfo& info = binding_->Info(section);
+    if (role == Qt::DisplayRole) return !c.header.isNull() ? c.header : info.header >= 0 ? LS(info.header) : QString();
+    if (role == Qt::ToolTipRole) {
+      const QString hint = !c.hint.isNull() ? c.hint : info.hint >= 0 ? LS(info.hint) : QString();
+      if (!hint.isEmpty()) return hint;
+    }
     return {};
   }
 
-  static bool IsChecked(const QString& text) { return text.trimmed().compare(QLatin1String("Y"), Qt::CaseInsensitive) == 0; }
+  static bool IsChecked(const QString& text) { return grid::IsCheckedText(FromQ(text)); }
 
-  const QString& Text(int row, int col) const {
-    static const QString empty;
-    if (row < 0 || row >= rows_ || col < 0 || col >= columnCount()) return empty;
-    return cells_[Slot(row, col)];
+  CellKind Kind(int col) const {
+    if (!binding_ || col < 0 || col >= columnCount()) return CellKind::ReadOnly;
+    return binding_->Info(col).kind;
   }
 
-  void SetText(int row, int col, const QString& text) {
-    if (row < 0 || row >= rows_ || col < 0 || col >= columnCount()) return;
-    QString& cell = cells_[Slot(row, col)];
-    if (cell == text) return;
-    cell = text;
+  QString Text(int row, int col) const { return binding_ ? ToQ(binding_->Text(row, col)) : QString(); }
+
+  bool SetText(int row, int col, const QString& text) {
+    if (!binding_ || !binding_->SetText(row, col, FromQ(text))) return false;
     if (updating_ == 0) {
       const QModelIndex i = index(row, col);
       emit dataChanged(i, i, {Qt::DisplayRole, Qt::EditRole, Qt::CheckStateRole});
     }
+    return true;
   }
 
-  void SetColumns(const std::vector<GridColumn>& cols) {
+  // Columns and items of a binding; every cell shown again.
+  void Show(grid::TableBinding* binding) {
     beginResetModel();
     for (auto& c : cols_) delete c.items;
     cols_.clear();
-    for (const GridColumn& d : cols) {
+    binding_ = binding;
+    const int n = binding_ ? binding_->ColCount() : 0;
+    for (int col = 0; col < n; ++col) {
       Column c;
-      c.desc = d;
-      c.items = new QStringListModel(d.items, this);
+      QStringList items;
+      const auto& source = binding_->Info(col).items;
+      items.reserve(static_cast<qsizetype>(source.size()));
+      for (const std::string& item : source) items << ToQ(item);
+      c.items = new QStringListModel(items, this);
       cols_.push_back(c);
     }
-    cells_.assign(static_cast<size_t>(rows_) * cols_.size(), QString());
     endResetModel();
   }
 
-  void SetRows(int rows) {
-    rows = std::max(rows, 0);
-    if (rows == rows_) return;
-    const size_t width = cols_.size();
-    if (rows > rows_) {
-      beginInsertRows({}, rows_, rows - 1);
-      cells_.resize(static_cast<size_t>(rows) * width);
-      rows_ = rows;
-      endInsertRows();
-    } else {
-      beginRemoveRows({}, rows, rows_ - 1);
-      cells_.resize(static_cast<size_t>(rows) * width);
-      rows_ = rows;
-      endRemoveRows();
-    }
-  }
-
-  void ClearFrom(int fromCol) {
-    for (int r = 0; r < rows_; ++r)
-      for (int c = std::max(fromCol, 0); c < columnCount(); ++c) cells_[Slot(r, c)].clear();
-    AllChanged();
-  }
+  void BeginRows() { beginResetModel(); }
+  void EndRows() { endResetModel(); }
 
   void AllChanged() {
-    if (rows_ > 0 && !cols_.empty()) emit dataChanged(index(0, 0), index(rows_ - 1, columnCount() - 1));
+    if (rowCount() > 0 && !cols_.empty()) emit dataChanged(index(0, 0), index(rowCount() - 1, columnCount() - 1));
   }
 
   void SetHeader(int col, const QString& text) {
     if (col < 0 || col >= columnCount()) return;
-    cols_[static_cast<size_t>(col)].desc.header = text;
+    cols_[static_cast<size_t>(col)].header = text.isNull() ? QStringLiteral("") : text;
     emit headerDataChanged(Qt::Horizontal, col, col);
   }
   void SetHint(int col, const QString& hint) {
     if (col < 0 || col >= columnCount()) return;
-    cols_[static_cast<size_t>(col)].desc.hint = hint;
+    cols_[static_cast<size_t>(col)].hint = hint.isNull() ? QStringLiteral("") : hint;
+  }
+  void HeadersChanged() {
+    if (columnCount() > 0) emit headerDataChanged(Qt::Horizontal, 0, columnCount() - 1);
   }
 
   std::vector<Column> cols_;
+  grid::TableBinding* binding_ = nullptr;
   int updating_ = 0;
-
- private:
-  size_t Slot(int row, int col) const { return static_cast<size_t>(row) * cols_.size() + static_cast<size_t>(col); }
-
-  int rows_ = 0;
-  std::vector<QString> cells_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -255,9 +241,7 @@ class TGridDelegate : public QStyledItemDelegate {
  public:
   TGridDelegate(TGrid* grid, TGridModel* model) : QStyledItemDelegate(grid), grid_(grid), model_(model) {}
 
-  CellKind KindOf(const QModelIndex& index) const {
-    return model_->cols_[static_cast<size_t>(index.column())].desc.kind;
-  }
+  CellKind KindOf(const QModelIndex& index) const { return model_->Kind(index.column()); }
 
   static QRect CheckRect(const QStyleOptionViewItem& option, const QWidget* widget) {
     const QStyle* style = widget ? widget->style() : QApplication::style();
@@ -317,7 +301,7 @@ class TGridDelegate : public QStyledItemDelegate {
 
   void setEditorData(QWidget* editor, const QModelIndex& index) const override {
     if (auto* combo = dynamic_cast<TDropDownEditor*>(editor)) {
-      const QString& text = model_->Text(index.row(), index.column());
+      const QString text = model_->Text(index.row(), index.column());
       combo->setCurrentIndex(combo->findText(text, Qt::MatchExactly));
       combo->setEditText(text);
       // Selected, so that the key that opened the editor replaces the text instead of adding to it.
@@ -376,6 +360,7 @@ class TGridDelegate : public QStyledItemDelegate {
 
 TGrid::TGrid(QWidget* parent, const char* objectName) : QTableView(parent) {
   setObjectName(QString::fromLatin1(objectName));
+  ownTexts_ = std::make_unique<grid::TextRows>();
   model_ = new TGridModel(this);
   setModel(model_);
   setItemDelegate(new TGridDelegate(this, model_));
@@ -409,31 +394,78 @@ TGrid::TGrid(QWidget* parent, const char* objectName) : QTableView(parent) {
   connect(selectionModel(), &QItemSelectionModel::currentChanged, this, [this](const QModelIndex& cur, const QModelIndex&) {
     if (cur.isValid()) emit CurrentCellChanged(cur.column(), cur.row() + 1);
   });
+  Attach(ownTexts_.get());
 }
 
-TGrid::~TGrid() = default;
+TGrid::~TGrid() {
+  if (binding_) binding_->SetListener(nullptr);
+}
+
+void TGrid::Attach(grid::TableBinding* binding) {
+  CommitEdit();
+  if (binding_) binding_->SetListener(nullptr);
+  binding_ = binding;
+  if (binding_) {
+    // A binding is shown by one table at a time.
+    if (auto* other = binding_->GetListener()) other->BindingGone();
+    binding_->SetListener(this);
+  }
+  model_->Show(binding_);
+  for (int c = 0; c < ColCount(); ++c) {
+    const grid::ColumnInfo& info = binding_->Info(c);
+    setColumnWidth(c, info.width);
+    setColumnHidden(c, info.hidden);
+  }
+}
+
+void TGrid::SetBinding(grid::TableBinding* binding) { Attach(binding ? binding : ownTexts_.get()); }
+
+void TGrid::RowsAboutToChange() {
+  // The edit belongs to the row it was started on, which is still bound.
+  CommitEdit();
+  model_->BeginRows();
+}
+
+void TGrid::RowsChanged() { model_->EndRows(); }
+
+void TGrid::BindingGone() {
+  // The rows may already be gone with their binding: an open edit has nowhere to go.
+  DiscardEdit();
+  binding_ = nullptr;
+  Attach(ownTexts_.get());
+}
+
+void TGrid::RefreshTexts() { model_->HeadersChanged(); }
 
 void TGrid::SetColumns(const std::vector<GridColumn>& columns) {
-  model_->SetColumns(columns);
+  std::vector<grid::ColumnInfo> infos;
+  for (const GridColumn& d : columns) {
+    grid::ColumnInfo info;
+    info.kind = d.kind;
+    info.width = d.width;
+    info.hidden = d.hidden;
+    for (const QString& item : d.items) info.items.push_back(FromQ(item));
+    infos.push_back(std::move(info));
+  }
+  ownTexts_->SetColumns(std::move(infos));
+  Attach(ownTexts_.get());
   for (int c = 0; c < ColCount(); ++c) {
-    const GridColumn& d = columns[static_cast<size_t>(c)];
-    setColumnWidth(c, d.width);
-    setColumnHidden(c, d.hidden);
+    model_->SetHeader(c, columns[static_cast<size_t>(c)].header);
+    model_->SetHint(c, columns[static_cast<size_t>(c)].hint);
   }
 }
 
 int TGrid::ColCount() const { return model_->columnCount(); }
 
-CellKind TGrid::Kind(int col) const {
-  if (col < 0 || col >= ColCount()) return CellKind::ReadOnly;
-  return model_->cols_[static_cast<size_t>(col)].desc.kind;
-}
+CellKind TGrid::Kind(int col) const { return model_->Kind(col); }
 
 int TGrid::FixedCols() const { return ColCount() > 0 && Kind(0) == CellKind::Fixed ? 1 : 0; }
 
 int TGrid::RowCount() const { return model_->rowCount() + 1; }
 
-void TGrid::SetRowCount(int rows) { model_->SetRows(std::max(rows, 1) - 1); }
+void TGrid::SetRowCount(int rows) {
+  if (binding_ == ownTexts_.get()) ownTexts_->SetRowCount(std::max(rows, 1) - 1);
+}
 
 QString TGrid::Cells(int col, int row) const {
   if (row == 0) return model_->headerData(col, Qt::Horizontal, Qt::DisplayRole).toString();
@@ -448,7 +480,12 @@ void TGrid::SetCells(int col, int row, const QString& text) {
   model_->SetText(row - 1, col, text);
 }
 
-void TGrid::ClearCells(int fromCol) { model_->ClearFrom(fromCol); }
+void TGrid::ClearCells(int fromCol) {
+  BeginUpdate();
+  for (int r = 1; r < RowCount(); ++r)
+    for (int c = std::max(fromCol, 0); c < ColCount(); ++c) model_->SetText(r - 1, c, QString());
+  EndUpdate();
+}
 
 void TGrid::BeginUpdate() { ++model_->updating_; }
 
@@ -464,9 +501,7 @@ QString TGrid::HeaderHint(int col) const {
 
 void TGrid::SetComboItems(int col, const QStringList& items) {
   if (col < 0 || col >= ColCount()) return;
-  auto& c = model_->cols_[static_cast<size_t>(col)];
-  c.desc.items = items;
-  c.items->setStringList(items);
+  model_->cols_[static_cast<size_t>(col)].items->setStringList(items);
 }
 
 QStringList TGrid::ComboItems(int col) const {
@@ -590,6 +625,12 @@ void TGrid::ToggleCheck(int col, int row) {
   const bool on = !TGridModel::IsChecked(Cells(col, row));
   SetCells(col, row, on ? QStringLiteral("Y") : QStringLiteral("N"));
   emit CheckBoxChange(col, row, on);
+}
+
+void TGrid::DiscardEdit() {
+  QWidget* editor = editor_.data();
+  if (!editor) return;
+  emit itemDelegate()->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
 }
 
 void TGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {

@@ -1,8 +1,15 @@
 #pragma once
-// The one table widget of the program. A table is described by its columns (fixed, read-only
-// text, edit, Y/N check box, drop-down list); one model holds every cell as text and one delegate
-// turns the column kinds into painting and editors. An editor exists only while a cell is being
-// edited, so a table of 65,535 drop-down rows costs no more than its texts.
+// The one table widget of the program. A table shows a binding (core/grid/TableBinding.h): rows of
+// the core model under column descriptors (fixed, read-only text, edit, Y/N check box, drop-down
+// list). One model turns any binding into cells and one delegate turns the column kinds into
+// painting and editors. An editor exists only while a cell is being edited, so a table of 65,535
+// drop-down rows costs no more than its visible texts.
+//
+// An edit reaches its row through the column's writer when the editor closes. When the binding is
+// about to show other rows, an edit still open is first written into the row it was started on.
+// Headers and hints are text indexes, looked up when shown: RefreshTexts after a language switch.
+//
+// A table without a binding of its own keeps texts itself (SetColumns, SetRowCount, SetCells).
 //
 // Cells are addressed like the dialogs describe them: Cells(col, row) with row 0 the header row and
 // data rows from 1; column indexes are the real ones, hidden columns included. Column 0 is the
@@ -18,19 +25,15 @@
 #include <QTableView>
 
 #include "grid/RowOps.h"
+#include "grid/TableBinding.h"
 
 class QStringListModel;
 
 namespace swt::app {
 
-enum class CellKind {
-  Fixed,     // grey like the header, never edited; only as column 0
-  ReadOnly,  // shown, selectable, not editable
-  Edit,      // free text
-  Check,     // a check box; the cell's text is "Y" or "N"
-  DropDown,  // one of the column's items
-};
+using grid::CellKind;
 
+// A column of a table that keeps its texts itself; header and hint are texts, not text indexes.
 struct GridColumn {
   GridColumn() = default;
   GridColumn(CellKind k, int w, QString head = {}, QString hnt = {}, QStringList its = {}, bool hide = false)
@@ -46,13 +49,20 @@ struct GridColumn {
 
 class TGridModel;
 
-class TGrid : public QTableView, public grid::IRowTable {
+class TGrid : public QTableView, public grid::IRowTable, private grid::TableBinding::Listener {
   Q_OBJECT
  public:
   TGrid(QWidget* parent, const char* objectName);
   ~TGrid() override;
 
-  // Replaces the columns (and empties every cell); the row count stays.
+  // Shows `binding`, which the caller owns (a destroyed binding leaves the table empty); null goes
+  // back to the table's own texts. Columns, widths and drop-down items come from its descriptors.
+  void SetBinding(grid::TableBinding* binding);
+  grid::TableBinding* Binding() const { return binding_; }
+  // Headers and hints again from the text table: after a language switch.
+  void RefreshTexts();
+
+  // A table of its own texts: replaces the columns (and empties every cell); the row count stays.
   void SetColumns(const std::vector<GridColumn>& columns);
   int ColCount() const;
   CellKind Kind(int col) const;
@@ -61,9 +71,12 @@ class TGrid : public QTableView, public grid::IRowTable {
 
   // Header row included; at least 1.
   int RowCount() const override;
+  // Only a table of its own texts; a bound table has the rows of its binding.
   void SetRowCount(int rows);
 
   QString Cells(int col, int row) const;
+  // Row 0 sets the header's text in place of its text index. A data cell is written through its
+  // column's writer; columns without one keep their text.
   void SetCells(int col, int row, const QString& text);
   // Empties every data cell of the columns from `fromCol` on.
   void ClearCells(int fromCol = 0);
@@ -72,6 +85,7 @@ class TGrid : public QTableView, public grid::IRowTable {
   void BeginUpdate();
   void EndUpdate();
 
+  // Sets the hint's text in place of its text index.
   void SetHeaderHint(int col, const QString& hint);
   QString HeaderHint(int col) const;
   void SetComboItems(int col, const QStringList& items);
@@ -133,6 +147,16 @@ class TGrid : public QTableView, public grid::IRowTable {
   void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
  private:
+  // grid::TableBinding::Listener
+  void RowsAboutToChange() override;
+  void RowsChanged() override;
+  void BindingGone() override;
+
+  void Attach(grid::TableBinding* binding);
+  void DiscardEdit();
+
+  std::unique_ptr<grid::TextRows> ownTexts_;
+  grid::TableBinding* binding_ = nullptr;
   TGridModel* model_ = nullptr;
   QPointer<QWidget> editor_;
   bool rowSelect_ = false;

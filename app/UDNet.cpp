@@ -8,7 +8,8 @@
 #include "GridOps.h"
 #include "Seams.h"
 #include "Shell.h"
-#include "devicenet/DNetNet.h"
+#include "devicenet/DeviceNetTables.h"
+#include "lang/TextFill.h"
 #include "util/Files.h"
 
 namespace swt::app {
@@ -16,15 +17,8 @@ namespace swt::app {
 using devicenet::DNetRow;
 using devicenet::kDNetTableRows;
 
-namespace {
-std::vector<DNetRow> TableRows(const TGrid& t) {
-  std::vector<DNetRow> rows;
-  for (int r = 1; r < t.RowCount(); ++r) rows.push_back({t.CellText(1, r), t.CellText(2, r), t.CellText(3, r), t.CellText(4, r)});
-  return rows;
-}
-}  // namespace
-
-TFDNet::TFDNet(QWidget* parent) : QDialog(parent) {
+TFDNet::TFDNet(QWidget* parent)
+    : QDialog(parent), rows_(kDNetTableRows), table_(devicenet::SlaveListColumns()) {
   setObjectName(QStringLiteral("TFDNet"));
   ApplyFormLook(this);
   setWindowFlags(Qt::Dialog | Qt::MSWindowsFixedSizeDialogHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
@@ -35,9 +29,8 @@ TFDNet::TFDNet(QWidget* parent) : QDialog(parent) {
   Title.P_Title->setGeometry(0, 0, 745, 69);
 
   ASG = new TGrid(this, "ASG");
-  ASG->SetColumns({{CellKind::Fixed, 30}, {CellKind::Edit, 90}, {CellKind::Edit, 110}, {CellKind::Edit, 110},
-                   {CellKind::Edit, 262}});
-  ASG->SetRowCount(kDNetTableRows + 1);
+  table_.Bind(rows_);
+  ASG->SetBinding(&table_);
   ASG->setGeometry(8, 77, 625, 212);
 
   auto rowButton = [this](const char* name, QStyle::StandardPixmap icon, int y) {
@@ -87,10 +80,10 @@ void TFDNet::Set_Lang() {
   Btn_CopyRow->SetHint(LS(2912));
   Btn_PasteRow->setText(LS(2907));
   Btn_PasteRow->SetHint(LS(2913));
-  for (int c = 0; c <= 4; ++c) ASG->SetCells(c, 0, LS(2914 + c));
   Hint_DeviceNet.clear();
   for (int i = 2919; i <= 2922; ++i) Hint_DeviceNet << LS(i);
-  for (int c = 1; c <= 4; ++c) ASG->SetHeaderHint(c, Hint_DeviceNet[c - 1]);
+  // Headers 2914 to 2918 and hints 2919 to 2922 (GridHint) are the table's own.
+  ASG->RefreshTexts();
   ASG->setAccessibleName(LS(2901));
   NameControlsForAccessibility(this);
 }
@@ -107,26 +100,15 @@ void TFDNet::showEvent(QShowEvent* e) {
 
 void TFDNet::FormShow() {
   ASG->CommitEdit();
-  ASG->BeginUpdate();
-  for (int r = 1; r <= kDNetTableRows; ++r) {
-    ASG->SetCells(0, r, QString::number(r));
-    for (int c = 1; c <= 4; ++c) ASG->SetCells(c, r, QString());
-  }
   LoadProblems.clear();
-  keepBeforeSave_ = false;
-  const devicenet::DNetNetFile file = devicenet::ReadDNetNet(G().DNETM_Net_File);
-  for (const std::string& p : file.problems) LoadProblems << ToQ(p);
-  if (const auto tooMany = devicenet::TooManyRowsProblem(file, G().DNETM_Net_File)) LoadProblems << ToQ(*tooMany);
-  keepBeforeSave_ = file.keepBeforeSave || !LoadProblems.isEmpty();
-  for (size_t i = 0; i < file.rows.size() && i < static_cast<size_t>(kDNetTableRows); ++i) {
-    const DNetRow& row = file.rows[i];
-    const int r = static_cast<int>(i) + 1;
-    ASG->SetCells(1, r, ToQ(row.ID));
-    ASG->SetCells(2, r, ToQ(row.NB_IN));
-    ASG->SetCells(3, r, ToQ(row.NB_OUT));
-    ASG->SetCells(4, r, ToQ(row.Mnemonic));
-  }
-  ASG->EndUpdate();
+  const auto& file = G().DNETM_Net_File;
+  const Loaded<std::vector<DNetRow>> load = devicenet::ReadDNetNet(file);
+  for (const std::string& p : load.problems) LoadProblems << ToQ(p);
+  const auto tooMany = devicenet::TooManyRowsProblem(load, file);
+  if (tooMany) LoadProblems << ToQ(*tooMany);
+  target_ = SaveTarget(file, load.keepBeforeSave || tooMany);
+  for (size_t i = 0; i < rows_.size(); ++i) rows_[i] = i < load.value.size() ? load.value[i] : DNetRow{};
+  table_.Refresh();
   ASG->SetCurrentCell(1, 1);
   Do_Copy = false;
 }
@@ -135,14 +117,13 @@ void TFDNet::ReportLoadProblems() {
   if (LoadProblems.isEmpty()) return;
   const QStringList shown = LoadProblems;
   LoadProblems.clear();
-  ShowError(this, shown.join(QLatin1Char('\n')) + QStringLiteral("\n\nThe table shows what could be read. When the "
-                                                                 "list is saved, the old file is kept as ") +
-                      PathToQ(G().DNETM_Net_File.filename()) + QStringLiteral(".bak."));
+  const std::string backup = PathText(G().DNETM_Net_File.filename()) + ".bak";
+  ShowError(this, shown.join(QLatin1Char('\n')) + QStringLiteral("\n\n") + ToQ(FillNames(FromQ(LS(2928)), {backup})));
 }
 
 bool TFDNet::controllo_dati() {
   ASG->CommitEdit();
-  const auto failure = devicenet::controllo_dati(TableRows(*ASG), G().LangStrings);
+  const auto failure = devicenet::controllo_dati(rows_, G().LangStrings);
   if (!failure) return true;
   ShowError(this, ToQ(failure->message));
   return false;
@@ -150,19 +131,10 @@ bool TFDNet::controllo_dati() {
 
 void TFDNet::bitbtn1Click() {
   if (!controllo_dati()) return;
-  const auto& file = G().DNETM_Net_File;
-  std::error_code ec;
-  if (keepBeforeSave_ && std::filesystem::exists(file, ec)) {
-    if (const Status st = KeepBackup(file); !st.ok()) {
-      ShowError(this, ToQ(st.message()) + QStringLiteral("\nThe list was not saved."));
-      return;
-    }
-  }
-  if (const Status st = devicenet::WriteDNetNet(file, devicenet::SlaveList(TableRows(*ASG))); !st.ok()) {
-    ShowError(this, ToQ(st.message()));
+  if (const Status st = target_.Write(devicenet::DNetNetXml(devicenet::SlaveList(rows_))); !st.ok()) {
+    ShowError(this, ToQ(st.message()) + QLatin1Char('\n') + LS(2929));
     return;
   }
-  keepBeforeSave_ = false;
   accept();
 }
 

@@ -8,6 +8,8 @@
 #include "LangForms.h"
 #include "TGrid.h"
 #include "Widgets.h"
+#include "devicenet/DNetNet.h"
+#include "util/Loaded.h"
 
 namespace swt::app {
 
@@ -49,7 +51,10 @@ class TFDNet : public QDialog, public ILangForm {
   void showEvent(QShowEvent* e) override;
 
  private:
-  bool keepBeforeSave_ = false;
+  // The table's 64 rows; the slave list is their run up to the first empty ID.
+  std::vector<devicenet::DNetRow> rows_;
+  grid::RowBinding<devicenet::DNetRow> table_;
+  SaveTarget target_;
 };
 
 }  // namespace swt::app

@@ -7,44 +7,13 @@
 
 #include "Seams.h"
 #include "Shell.h"
+#include "lang/TextFill.h"
 #include "util/Files.h"
 
 namespace swt::app {
 
+using devicenet::ByteSide;
 using devicenet::TSlave_DN;
-
-namespace {
-
-QStringList OffsetItemsUpTo(int count) {
-  QStringList items{ToQ(devicenet::kNoOffset)};
-  items.reserve(count + 1);
-  for (int i = 0; i < count; ++i) items << QString::number(i);
-  return items;
-}
-
-void FillBytes(TGrid* t, const std::vector<std::string>& offsets, const std::vector<std::string>& mnemonics) {
-  t->CommitEdit();
-  t->BeginUpdate();
-  t->SetRowCount(static_cast<int>(offsets.size()) + 1);
-  for (size_t i = 0; i < offsets.size(); ++i) {
-    const int r = static_cast<int>(i) + 1;
-    t->SetCells(0, r, QString::number(i));
-    t->SetCells(1, r, ToQ(offsets[i]));
-    t->SetCells(2, r, i < mnemonics.size() ? ToQ(mnemonics[i]) : QString());
-  }
-  t->EndUpdate();
-  if (t->RowCount() > 1) t->SetCurrentCell(1, 1);
-}
-
-void TakeBytes(TGrid* t, std::vector<std::string>& offsets, std::vector<std::string>& mnemonics) {
-  t->CommitEdit();
-  for (int r = 1; r < t->RowCount() && static_cast<size_t>(r - 1) < offsets.size(); ++r) {
-    offsets[static_cast<size_t>(r - 1)] = t->CellText(1, r);
-    mnemonics[static_cast<size_t>(r - 1)] = t->CellText(2, r);
-  }
-}
-
-}  // namespace
 
 TFDefOffset::TFDefOffset(QWidget* parent) : QDialog(parent) {
   setObjectName(QStringLiteral("TFDefOffset"));
@@ -60,8 +29,7 @@ TFDefOffset::TFDefOffset(QWidget* parent) : QDialog(parent) {
   L_Select_Slave->setObjectName(QStringLiteral("L_Select_Slave"));
   L_Select_Slave->setGeometry(8, 73, 466, 18);
   ACG_DN_Slaves = new TGrid(this, "ACG_DN_Slaves");
-  ACG_DN_Slaves->SetColumns({{CellKind::ReadOnly, 70}, {CellKind::ReadOnly, 90}, {CellKind::ReadOnly, 90},
-                             {CellKind::ReadOnly, 196}});
+  ACG_DN_Slaves->SetBinding(&slaveRows_);
   ACG_DN_Slaves->SetRowSelect(true);
   ACG_DN_Slaves->setGeometry(8, 93, 466, 150);
 
@@ -75,17 +43,17 @@ TFDefOffset::TFDefOffset(QWidget* parent) : QDialog(parent) {
   PC_Bytes = new QTabWidget(this);
   PC_Bytes->setObjectName(QStringLiteral("PC_Bytes"));
   PC_Bytes->setGeometry(8, 289, 466, 273);
-  auto makePage = [this](const char* pageName, const char* tableName, TGrid*& table) {
+  auto makePage = [this](const char* pageName, const char* tableName, TGrid*& table, grid::TableBinding& bytes) {
     auto* page = new QWidget(PC_Bytes);
     page->setObjectName(QString::fromLatin1(pageName));
     table = new TGrid(page, tableName);
-    table->SetColumns({{CellKind::Fixed, 60}, {CellKind::DropDown, 90}, {CellKind::Edit, 270}});
+    table->SetBinding(&bytes);
     table->setGeometry(4, 4, 452, 236);
     PC_Bytes->addTab(page, QString());
     return page;
   };
-  TS_ByteIN = makePage("TS_ByteIN", "ACG_ByteIN", ACG_ByteIN);
-  TS_ByteOUT = makePage("TS_ByteOUT", "ACG_ByteOUT", ACG_ByteOUT);
+  TS_ByteIN = makePage("TS_ByteIN", "ACG_ByteIN", ACG_ByteIN, bytesIn_);
+  TS_ByteOUT = makePage("TS_ByteOUT", "ACG_ByteOUT", ACG_ByteOUT, bytesOut_);
   PC_Bytes->setCurrentWidget(TS_ByteIN);
 
   ButtonPanel panel = MakeButtonPanel(this);
@@ -119,11 +87,8 @@ void TFDefOffset::Set_Lang() {
   L_Select_Slave->setText(LS(3008));
   L_Position->setText(LS(3009));
   L_None->setText(LS(3010));
-  for (int c = 0; c < 4; ++c) ACG_DN_Slaves->SetCells(c, 0, LS(3011 + c));
-  for (int c = 0; c < 3; ++c) {
-    ACG_ByteIN->SetCells(c, 0, LS(3015 + c));
-    ACG_ByteOUT->SetCells(c, 0, LS(3018 + c));
-  }
+  // Headers 3011 to 3020 are the tables' own.
+  for (TGrid* t : {ACG_DN_Slaves, ACG_ByteIN, ACG_ByteOUT}) t->RefreshTexts();
   ACG_DN_Slaves->setAccessibleName(LS(3008));
   ACG_ByteIN->setAccessibleName(LS(3006));
   ACG_ByteOUT->setAccessibleName(LS(3007));
@@ -139,52 +104,33 @@ void TFDefOffset::showEvent(QShowEvent* e) {
 }
 
 void TFDefOffset::FormShow() {
+  // The tables let go of the rows of the last showing before those rows are replaced.
+  bytesIn_.Unbind();
+  bytesOut_.Unbind();
+  slaveRows_.Unbind();
   List_Slaves_DN.clear();
   LoadProblems.clear();
   MAX_BYTE_IN = devicenet::kDataArrayBytes;
   MAX_BYTE_OUT = devicenet::kDataArrayBytes;
-  ACG_ByteIN->SetComboItems(1, OffsetItemsUpTo(MAX_BYTE_IN));
-  ACG_ByteOUT->SetComboItems(1, OffsetItemsUpTo(MAX_BYTE_OUT));
+  ACG_ByteIN->SetComboItems(1, ToQ(devicenet::OffsetItems(MAX_BYTE_IN)));
+  ACG_ByteOUT->SetComboItems(1, ToQ(devicenet::OffsetItems(MAX_BYTE_OUT)));
   Slave_Before_Select = -1;
   Load_Slave_DN();
-  Load_Offset_Slave_DN();
-  // Whatever could not be shown would be lost by a save: the old file is kept first.
-  keepBeforeSave_ = !LoadProblems.isEmpty();
   Select_First();
 }
 
 void TFDefOffset::Load_Slave_DN() {
-  ACG_DN_Slaves->SetRowCount(1);
-  const auto& file = G().DNETM_Net_File;
-  devicenet::DNetNetFile net = devicenet::ReadDNetNet(file);
-  std::vector<std::string> problems = net.problems;
-  netRows_ = std::move(net.rows);
-  ACG_DN_Slaves->BeginUpdate();
-  ACG_DN_Slaves->SetRowCount(static_cast<int>(netRows_.size()) + 1);
-  for (size_t i = 0; i < netRows_.size(); ++i) {
-    const int r = static_cast<int>(i) + 1;
-    ACG_DN_Slaves->SetCells(0, r, ToQ(netRows_[i].ID));
-    ACG_DN_Slaves->SetCells(1, r, ToQ(netRows_[i].NB_IN));
-    ACG_DN_Slaves->SetCells(2, r, ToQ(netRows_[i].NB_OUT));
-    ACG_DN_Slaves->SetCells(3, r, ToQ(netRows_[i].Mnemonic));
-  }
-  ACG_DN_Slaves->EndUpdate();
-  List_Slaves_DN = devicenet::SlavesFromRows(netRows_, PathText(file), problems);
-  for (const std::string& p : problems) LoadProblems << ToQ(p);
-}
-
-void TFDefOffset::Load_Offset_Slave_DN() {
-  std::vector<std::string> problems;
-  devicenet::ApplyDefOff(List_Slaves_DN, G().DNETM_DefOff_File, problems);
-  for (const std::string& p : problems) LoadProblems << ToQ(p);
+  Loaded<devicenet::OffsetSlaves> load = devicenet::ReadDefOff(G().DNETM_Net_File, G().DNETM_DefOff_File);
+  netRows_ = std::move(load.value.rows);
+  List_Slaves_DN = std::move(load.value.slaves);
+  for (const std::string& p : load.problems) LoadProblems << ToQ(p);
+  // Whatever could not be shown would be lost by a save: the old file is kept first.
+  target_ = SaveTarget(G().DNETM_DefOff_File, load);
+  slaveRows_.Bind(netRows_);
 }
 
 void TFDefOffset::Select_First() {
-  if (List_Slaves_DN.empty()) {
-    ACG_ByteIN->SetRowCount(1);
-    ACG_ByteOUT->SetRowCount(1);
-    return;
-  }
+  if (List_Slaves_DN.empty()) return;  // the byte tables stay empty, header only
   ACG_DN_Slaves->SetCurrentCell(0, 1);
   if (Slave_Before_Select != 0) ACG_DN_SlavesClick();
 }
@@ -200,16 +146,16 @@ void TFDefOffset::ACG_DN_SlavesClick() {
 
 void TFDefOffset::Update_Slave_DN() {
   if (Slave_Before_Select < 0 || static_cast<size_t>(Slave_Before_Select) >= List_Slaves_DN.size()) return;
-  const TSlave_DN& s = List_Slaves_DN[static_cast<size_t>(Slave_Before_Select)];
-  FillBytes(ACG_ByteIN, s.SL_ByteIN, s.SL_ByteIN_M);
-  FillBytes(ACG_ByteOUT, s.SL_ByteOUT, s.SL_ByteOUT_M);
+  TSlave_DN& s = List_Slaves_DN[static_cast<size_t>(Slave_Before_Select)];
+  bytesIn_.BindOwned(devicenet::ByteRows(s, ByteSide::In));
+  bytesOut_.BindOwned(devicenet::ByteRows(s, ByteSide::Out));
+  for (TGrid* t : {ACG_ByteIN, ACG_ByteOUT})
+    if (t->RowCount() > 1) t->SetCurrentCell(1, 1);
 }
 
 bool TFDefOffset::Save_Data_ByteIN_ByteOUT() {
-  if (Slave_Before_Select < 0 || static_cast<size_t>(Slave_Before_Select) >= List_Slaves_DN.size()) return true;
-  TSlave_DN& s = List_Slaves_DN[static_cast<size_t>(Slave_Before_Select)];
-  TakeBytes(ACG_ByteIN, s.SL_ByteIN, s.SL_ByteIN_M);
-  TakeBytes(ACG_ByteOUT, s.SL_ByteOUT, s.SL_ByteOUT_M);
+  ACG_ByteIN->CommitEdit();
+  ACG_ByteOUT->CommitEdit();
   return true;
 }
 
@@ -221,19 +167,10 @@ bool TFDefOffset::Check_Data() {
 }
 
 bool TFDefOffset::Save_Offset_Slave_DN() {
-  const auto& file = G().DNETM_DefOff_File;
-  std::error_code ec;
-  if (keepBeforeSave_ && std::filesystem::exists(file, ec)) {
-    if (const Status st = KeepBackup(file); !st.ok()) {
-      ShowError(this, ToQ(st.message()) + QStringLiteral("\nThe offsets were not saved."));
-      return false;
-    }
-  }
-  if (const Status st = devicenet::WriteDefOff(file, List_Slaves_DN); !st.ok()) {
-    ShowError(this, ToQ(st.message()));
+  if (const Status st = target_.Write(devicenet::DefOffXml(List_Slaves_DN)); !st.ok()) {
+    ShowError(this, ToQ(st.message()) + QLatin1Char('\n') + LS(3028));
     return false;
   }
-  keepBeforeSave_ = false;
   return true;
 }
 
@@ -247,9 +184,8 @@ void TFDefOffset::ReportLoadProblems() {
   if (LoadProblems.isEmpty()) return;
   const QStringList shown = LoadProblems;
   LoadProblems.clear();
-  ShowError(this, shown.join(QLatin1Char('\n')) + QStringLiteral("\n\nThe tables show what could be read. When the "
-                                                                 "offsets are saved, the old file is kept as ") +
-                      PathToQ(G().DNETM_DefOff_File.filename()) + QStringLiteral(".bak."));
+  const std::string backup = PathText(G().DNETM_DefOff_File.filename()) + ".bak";
+  ShowError(this, shown.join(QLatin1Char('\n')) + QStringLiteral("\n\n") + ToQ(FillNames(FromQ(LS(3027)), {backup})));
 }
 
 }  // namespace swt::app

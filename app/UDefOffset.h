@@ -13,6 +13,8 @@
 #include "TGrid.h"
 #include "Widgets.h"
 #include "devicenet/DefOffset.h"
+#include "devicenet/DeviceNetTables.h"
+#include "util/Loaded.h"
 
 namespace swt::app {
 
@@ -24,13 +26,15 @@ class TFDefOffset : public QDialog, public ILangForm {
 
   void FormShow();
   void Set_Lang() override;
+  // Both files through the core's reader: the slave table and List_Slaves_DN with their bytes.
   void Load_Slave_DN();
-  void Load_Offset_Slave_DN();
   void Select_First();
   // The slave table's current row changed: keep the shown bytes, then show that slave's.
   void ACG_DN_SlavesClick();
+  // Binds the byte tables to the bytes of slave Slave_Before_Select.
   void Update_Slave_DN();
-  // Copies the byte tables into the slave Slave_Before_Select.
+  // The byte tables are bound to the slave's bytes, so every closed edit is there already; an
+  // edit still open is written into its byte.
   bool Save_Data_ByteIN_ByteOUT();
   bool Check_Data();
   bool Save_Offset_Slave_DN();
@@ -63,7 +67,10 @@ class TFDefOffset : public QDialog, public ILangForm {
 
  private:
   std::vector<devicenet::DNetRow> netRows_;
-  bool keepBeforeSave_ = false;
+  grid::RowBinding<devicenet::DNetRow> slaveRows_{devicenet::OffsetSlaveColumns()};
+  grid::RowBinding<devicenet::SlaveByte> bytesIn_{devicenet::ByteColumns(devicenet::ByteSide::In)};
+  grid::RowBinding<devicenet::SlaveByte> bytesOut_{devicenet::ByteColumns(devicenet::ByteSide::Out)};
+  SaveTarget target_;
 };
 
 }  // namespace swt::app

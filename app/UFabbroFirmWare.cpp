@@ -14,6 +14,7 @@
 #include "UOpenConf.h"
 #include "UParGen.h"
 #include "image/USaveBincc.h"
+#include "lang/TextFill.h"
 #include "project/Project.h"
 #include "settings/Settings.h"
 #include "shell/Product.h"
@@ -133,8 +134,8 @@ void TFFabbroFirmWare::FormCreate(const std::filesystem::path& exeDir) {
   g.Update_Option = 0;
 
   // 5. Settings.
-  const SettingsRead read = ReadSettings(g.Exe_Dir / "Fabbro.xml");
-  const Settings& s = read.settings;
+  const Loaded<Settings> read = ReadSettings(g.Exe_Dir / "Fabbro.xml");
+  const Settings& s = read.value;
   g.Project_Name = s.Project_Name;
   g.Device_IP_Address = s.Device_IP_Address;
   g.Current_Language = s.Current_Language;
@@ -142,11 +143,8 @@ void TFFabbroFirmWare::FormCreate(const std::filesystem::path& exeDir) {
   g.enable_update = s.enable_update;
   g.enable_jump_field_tables = s.enable_jump_field_tables;
   g.Double_Click_Auto_Size = s.Double_Click_Auto_Size;
-  settingsFileDamaged_ = !read.problem.empty();
-  if (settingsFileDamaged_) {
-    SettingsProblem = ToQ(read.problem + " The default settings are used; the file is kept as Fabbro.xml.bak "
-                                         "when the settings are saved.");
-  }
+  settingsTarget_ = SaveTarget(g.Exe_Dir / "Fabbro.xml", read);
+  settingsProblems_ = read.problems;
 
   // 6.
   if (g.enable_internet && g.enable_update) Timer_Update->start();
@@ -160,6 +158,11 @@ void TFFabbroFirmWare::FormCreate(const std::filesystem::path& exeDir) {
 
   // 8.
   Init_Language(g.LangStrings, g.Language_Dir, g.Current_Language);
+  if (!settingsProblems_.empty()) {
+    // Shown once the window is up, in the language just loaded.
+    const std::string backup = PathText(settingsTarget_.file().filename()) + ".bak";
+    SettingsProblem = ToQ(settingsProblems_.front() + " " + FillNames(g.LangStrings[53], {backup}));
+  }
 
   // 9. Reopen the last configuration; names compare ignoring letter case.
   g.Project_Dir = FindFolderIgnoringCase(g.Projects_Dir, g.Project_Name);
@@ -299,14 +302,9 @@ bool TFFabbroFirmWare::Save_Setting() {
   s.enable_update = g.enable_update;
   s.enable_jump_field_tables = g.enable_jump_field_tables;
   s.Double_Click_Auto_Size = g.Double_Click_Auto_Size;
-  const std::filesystem::path file = g.Exe_Dir / "Fabbro.xml";
-  if (settingsFileDamaged_) {
-    // The unreadable file is kept once before it is replaced.
-    if (KeepBackup(file).ok()) settingsFileDamaged_ = false;
-  }
-  const Status st = SaveSettings(file, s);
+  const Status st = settingsTarget_.Write(SettingsXml(s));
   if (!st.ok()) {
-    ShowError(this, ToQ("The settings could not be saved. " + st.message()));
+    ShowError(this, LS(54) + QLatin1Char(' ') + ToQ(st.message()));
     return false;
   }
   return true;

@@ -3,6 +3,8 @@
 
 #include <filesystem>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include <QFrame>
 #include <QLabel>
@@ -11,6 +13,7 @@
 
 #include "LangForms.h"
 #include "Widgets.h"
+#include "util/Loaded.h"
 
 namespace swt::app {
 
@@ -82,7 +85,8 @@ class TFFabbroFirmWare : public QWidget, public ILangForm {
 
  private:
   void FormCreate(const std::filesystem::path& exeDir);
-  bool settingsFileDamaged_ = false;
+  SaveTarget settingsTarget_;
+  std::vector<std::string> settingsProblems_;
 };
 
 }  // namespace swt::app

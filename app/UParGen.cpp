@@ -13,6 +13,7 @@
 #include "UDownloadProgress.h"
 #include "Seams.h"
 #include "Shell.h"
+#include "lang/TextFill.h"
 #include "util/Files.h"
 
 namespace swt::app {
@@ -454,15 +455,15 @@ ParGen TFParGen::ControlValues() const {
 }
 
 void TFParGen::FormShow() {
-  const ParGenLoad load = LoadParGen(G().ParGen_File);
-  damagedFile_ = !load.problem.empty();
-  ShowValues(load.values);
+  const Loaded<ParGen> load = LoadParGen(G().ParGen_File);
+  target_ = SaveTarget(G().ParGen_File, load);
+  ShowValues(load.value);
   modified_ = false;
   wheelRemainder_ = 0;
   Move_GroupBoxs();
-  if (damagedFile_) {
-    ShowError(this, ToQ(load.problem + " The default values are shown; the file is kept as ParGen.xml.bak when "
-                                       "the parameters are confirmed with OK."));
+  if (!load.ok()) {
+    const std::string backup = PathText(G().ParGen_File.filename()) + ".bak";
+    ShowError(this, ToQ(load.problems.front() + " " + FillNames(G().LangStrings[1354], {backup})));
   }
 }
 
@@ -471,10 +472,11 @@ void TFParGen::showEvent(QShowEvent* e) {
   if (!e->spontaneous()) FormShow();
 }
 
-void TFParGen::ShowFailure(const ParGenFailure& failure) {
+void TFParGen::ShowFailure(const CheckFailure& failure) {
   ShowError(this, ToQ(failure.message));
   // Take the user to the value to correct, when it can take the focus.
-  QWidget* w = Control(failure.value);
+  const int field = failure.place.field;
+  QWidget* w = field >= 0 && field < static_cast<int>(kParGenCount) ? Control(static_cast<ParGenValue>(field)) : nullptr;
   if (w && w->isEnabled() && w->isVisibleTo(this)) {
     w->setFocus(Qt::OtherFocusReason);
     CPG_Sections->ensureWidgetVisible(w);
@@ -490,19 +492,8 @@ bool TFParGen::Controllo_Dati() {
 
 void TFParGen::Btn_OKClick() {
   if (!Controllo_Dati()) return;
-  const std::filesystem::path& file = G().ParGen_File;
-  if (damagedFile_) {
-    // What could not be read is kept beside the new file, never lost.
-    const Status kept = KeepBackup(file);
-    if (!kept.ok()) {
-      ShowError(this, ToQ(kept.message()));
-      return;
-    }
-    damagedFile_ = false;
-  }
-  const Status saved = SaveParGen(file, ControlValues());
-  if (!saved.ok()) {
-    ShowError(this, ToQ(saved.message()));
+  if (const Status saved = target_.Write(ParGenToXml(ControlValues())); !saved.ok()) {
+    ShowError(this, ToQ(saved.message()) + QLatin1Char('\n') + LS(1355));
     return;
   }
   accept();

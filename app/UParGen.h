@@ -18,6 +18,7 @@
 #include "LangForms.h"
 #include "Widgets.h"
 #include "pargen/ParGen.h"
+#include "util/Loaded.h"
 
 namespace swt::app {
 
@@ -140,14 +141,14 @@ class TFParGen : public QDialog, public ILangForm {
   void On_Click(QObject* sender);
   // The dot key in an address octet: focus moves along the chain; the dot is never typed.
   void KeyPress(QLineEdit* edit);
-  void ShowFailure(const ParGenFailure& failure);
+  void ShowFailure(const CheckFailure& failure);
   QWidget* Control(ParGenValue v) const { return controls_[static_cast<size_t>(v)]; }
 
   std::array<QWidget*, kParGenCount> controls_{};
   std::map<QLineEdit*, QLineEdit*> dotNext_;  // nullptr: end of the chain
   bool modified_ = false;
   // The file on disk could not be read; it is kept as a backup before OK replaces it.
-  bool damagedFile_ = false;
+  SaveTarget target_;
   int wheelRemainder_ = 0;
 };
 

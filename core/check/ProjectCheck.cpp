@@ -40,14 +40,13 @@ FileCheckOutcome CheckParGenFile(const std::filesystem::path& projectDir, const 
   const std::filesystem::path file = Set_Files(projectDir).ParGen_File;
   FileCheckOutcome out;
   out.file = file.filename().string();
-  const ParGenLoad load = LoadParGen(file);
+  const Loaded<ParGen> load = LoadParGen(file);
   out.missing = !load.fileExists;
-  if (!load.problem.empty()) {
-    out.ok = false;
-    out.message = load.problem;
+  if (!load.ok()) {
+    Fail(out, load.problems.front());
     return out;
   }
-  if (const auto failure = Controllo_Dati(load.values, texts)) {
+  if (const auto failure = Controllo_Dati(load.value, texts)) {
     out.ok = false;
     out.message = failure->message;
   }
@@ -57,8 +56,8 @@ FileCheckOutcome CheckParGenFile(const std::filesystem::path& projectDir, const 
 FileCheckOutcome CheckDNetNetFile(const std::filesystem::path& projectDir, const TextTable& texts) {
   const std::filesystem::path file = Set_Files(projectDir).DNETM_Net_File;
   FileCheckOutcome out = Outcome(file);
-  const devicenet::DNetNetFile net = devicenet::ReadDNetNet(file);
-  if (!net.problems.empty()) {
+  const Loaded<std::vector<devicenet::DNetRow>> net = devicenet::ReadDNetNet(file);
+  if (!net.ok()) {
     Fail(out, net.problems.front());
     return out;
   }
@@ -66,7 +65,7 @@ FileCheckOutcome CheckDNetNetFile(const std::filesystem::path& projectDir, const
     Fail(out, *tooMany);
     return out;
   }
-  std::vector<devicenet::DNetRow> table = net.rows;
+  std::vector<devicenet::DNetRow> table = net.value;
   table.resize(devicenet::kDNetTableRows);
   if (const auto failure = devicenet::controllo_dati(table, texts)) Fail(out, failure->message);
   return out;
@@ -75,12 +74,12 @@ FileCheckOutcome CheckDNetNetFile(const std::filesystem::path& projectDir, const
 FileCheckOutcome CheckDefOffsetFile(const std::filesystem::path& projectDir, const TextTable& texts) {
   const ProjectFiles files = Set_Files(projectDir);
   FileCheckOutcome out = Outcome(files.DNETM_DefOff_File);
-  const devicenet::SlaveLoad load = devicenet::LoadSlaves(files.DNETM_Net_File, files.DNETM_DefOff_File);
-  if (!load.problems.empty()) {
+  const Loaded<devicenet::OffsetSlaves> load = devicenet::ReadDefOff(files.DNETM_Net_File, files.DNETM_DefOff_File);
+  if (!load.ok()) {
     Fail(out, load.problems.front());
     return out;
   }
-  if (const auto failure = devicenet::Check_Data(load.slaves, texts)) Fail(out, failure->message);
+  if (const auto failure = devicenet::Check_Data(load.value.slaves, texts)) Fail(out, failure->message);
   return out;
 }
 

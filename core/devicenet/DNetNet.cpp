@@ -11,12 +11,12 @@ namespace swt::devicenet {
 
 namespace fs = std::filesystem;
 
-DNetNetFile ParseDNetNet(std::string_view bytes, const std::string& name) {
-  DNetNetFile out;
+Loaded<std::vector<DNetRow>> ParseDNetNet(std::string_view bytes, const std::string& name) {
+  Loaded<std::vector<DNetRow>> out;
+  out.fileExists = true;
   auto doc = LoadXmlBytes(bytes, name);
   if (!doc) {
-    out.problems.push_back(doc.message() + " No DeviceNet slave could be read from it.");
-    out.keepBeforeSave = true;
+    out.Problem(doc.message() + " No DeviceNet slave could be read from it.");
     return out;
   }
   pugi::xml_node root = FirstNode(**doc);
@@ -24,9 +24,8 @@ DNetNetFile ParseDNetNet(std::string_view bytes, const std::string& name) {
     // The list is taken from the document element all the same, so nothing is hidden.
     pugi::xml_node element = (*doc)->document_element();
     if (element && element.first_child()) {
-      out.problems.push_back("The file " + name + " does not begin with its document element <" +
-                             element.name() + ">; the slaves were read from that element.");
-      out.keepBeforeSave = true;
+      out.Problem("The file " + name + " does not begin with its document element <" + element.name() +
+                  ">; the slaves were read from that element.");
     }
     root = element;
   }
@@ -41,29 +40,30 @@ DNetNetFile ParseDNetNet(std::string_view bytes, const std::string& name) {
       const std::string an = a.name();
       if (an != "ID" && an != "NB_IN" && an != "NB_OUT" && an != "Mnemonic") out.keepBeforeSave = true;
     }
-    out.rows.push_back(std::move(r));
+    out.value.push_back(std::move(r));
   }
   return out;
 }
 
-DNetNetFile ReadDNetNet(const fs::path& file) {
+Loaded<std::vector<DNetRow>> ReadDNetNet(const fs::path& file) {
   std::error_code ec;
   if (!fs::exists(file, ec)) return {};
   auto bytes = ReadFileBytes(file);
   if (!bytes) {
-    DNetNetFile out;
-    out.problems.push_back(bytes.message() + ".");
-    out.keepBeforeSave = true;
+    Loaded<std::vector<DNetRow>> out;
+    out.fileExists = true;
+    out.Problem(bytes.message() + ".");
     return out;
   }
   return ParseDNetNet(*bytes, PathText(file));
 }
 
-std::optional<std::string> TooManyRowsProblem(const DNetNetFile& f, const fs::path& file) {
-  if (f.rows.size() <= static_cast<size_t>(kDNetTableRows)) return std::nullopt;
-  return "The file " + PathText(file) + " holds " + std::to_string(f.rows.size()) + " slave rows; the table has room for " +
+std::optional<std::string> TooManyRowsProblem(const Loaded<std::vector<DNetRow>>& f, const fs::path& file) {
+  const size_t rows = f.value.size();
+  if (rows <= static_cast<size_t>(kDNetTableRows)) return std::nullopt;
+  return "The file " + PathText(file) + " holds " + std::to_string(rows) + " slave rows; the table has room for " +
          std::to_string(kDNetTableRows) + ", so rows " + std::to_string(kDNetTableRows + 1) + " to " +
-         std::to_string(f.rows.size()) + " are not shown and are not saved.";
+         std::to_string(rows) + " are not shown and are not saved.";
 }
 
 std::vector<DNetRow> SlaveList(const std::vector<DNetRow>& tableRows) {
@@ -94,18 +94,19 @@ Status WriteDNetNet(const fs::path& file, const std::vector<DNetRow>& slaves) {
 }
 
 std::optional<CheckFailure> controllo_dati(const std::vector<DNetRow>& tableRows, const TextTable& texts) {
-  auto fail = [&](size_t index, int text) {
-    return CheckFailure{text, texts[2923] + std::to_string(index + 1) + texts[text]};
+  auto fail = [&](size_t index, int text, int col) {
+    const int row = static_cast<int>(index) + 1;
+    return CheckFailure{text, texts[2923] + std::to_string(row) + texts[text], {kSlaveListTable, row, col}};
   };
   for (size_t i = 0; i < tableRows.size() && i < static_cast<size_t>(kDNetTableRows); ++i) {
     const DNetRow& r = tableRows[i];
     if (r.ID.empty()) break;
     const int32_t id = IntegerText(r.ID, -1);
-    if (id < 0 || id > 63) return fail(i, 2924);
+    if (id < 0 || id > 63) return fail(i, 2924, 1);
     const int32_t in = IntegerText(r.NB_IN, -1);
-    if (in < 0 || in > 65535) return fail(i, 2925);
+    if (in < 0 || in > 65535) return fail(i, 2925, 2);
     const int32_t out = IntegerText(r.NB_OUT, -1);
-    if (out < 0 || out > 65535) return fail(i, 2926);
+    if (out < 0 || out > 65535) return fail(i, 2926, 3);
   }
   return std::nullopt;
 }

@@ -9,7 +9,9 @@
 #include <string_view>
 #include <vector>
 
+#include "check/CheckFailure.h"
 #include "lang/TextTable.h"
+#include "util/Loaded.h"
 #include "util/Result.h"
 
 namespace swt::devicenet {
@@ -25,21 +27,14 @@ struct DNetRow {
   }
 };
 
-struct DNetNetFile {
-  std::vector<DNetRow> rows;  // every child of the root, in document order
-  // What in the file the dialogs cannot take as it is; each message names the file.
-  std::vector<std::string> problems;
-  // The file holds something a save from the slave list would drop (the problems above, or the
-  // row attributes that only other tools write); the old file is kept before it is replaced.
-  bool keepBeforeSave = false;
-};
-
-// A missing file gives no rows and no problems.
-DNetNetFile ReadDNetNet(const std::filesystem::path& file);
-DNetNetFile ParseDNetNet(std::string_view bytes, const std::string& name);
+// Every child of the root, in document order. What the dialogs cannot take as it is becomes a
+// problem naming the file; row attributes that only other tools write (Reset_DeviceNet,
+// Reset_PROFINET) set keepBeforeSave without a problem. A missing file gives no rows and no problems.
+Loaded<std::vector<DNetRow>> ReadDNetNet(const std::filesystem::path& file);
+Loaded<std::vector<DNetRow>> ParseDNetNet(std::string_view bytes, const std::string& name);
 
 // The problem of a file with more rows than the table holds, or nothing.
-std::optional<std::string> TooManyRowsProblem(const DNetNetFile& f, const std::filesystem::path& file);
+std::optional<std::string> TooManyRowsProblem(const Loaded<std::vector<DNetRow>>& f, const std::filesystem::path& file);
 
 // The slave list: the rows from the first one up to, not including, the first with an empty ID.
 std::vector<DNetRow> SlaveList(const std::vector<DNetRow>& tableRows);
@@ -47,14 +42,10 @@ std::vector<DNetRow> SlaveList(const std::vector<DNetRow>& tableRows);
 std::string DNetNetXml(const std::vector<DNetRow>& slaves);
 Status WriteDNetNet(const std::filesystem::path& file, const std::vector<DNetRow>& slaves);
 
-// The first failure of a data check: the text index that names it and the whole message.
-struct CheckFailure {
-  int text = 0;
-  std::string message;
-};
-
 // The slave list's check: for each row of the list, ID 0 to 63, NB_IN and NB_OUT 0 to 65535,
-// read by the integer text rule. `tableRows` are the table's data rows from row 1.
+// read by the integer text rule. `tableRows` are the table's data rows from row 1. The failure's
+// place is in table kSlaveListTable, row and column as the table shows them.
+constexpr int kSlaveListTable = 0;
 std::optional<CheckFailure> controllo_dati(const std::vector<DNetRow>& tableRows, const TextTable& texts);
 
 }  // namespace swt::devicenet

@@ -1,10 +1,12 @@
 #include "devicenet/DefOffset.h"
 
+#include <algorithm>
 #include <array>
 #include <utility>
 
 #include <pugixml.hpp>
 
+#include "lang/TextFill.h"
 #include "shell/Product.h"
 #include "text/TextRules.h"
 #include "util/Files.h"
@@ -14,11 +16,11 @@ namespace swt::devicenet {
 
 namespace fs = std::filesystem;
 
-std::vector<std::string> OffsetItems() {
+std::vector<std::string> OffsetItems(int count) {
   std::vector<std::string> items;
-  items.reserve(kDataArrayBytes + 1);
+  items.reserve(static_cast<size_t>(std::max(count, 0)) + 1);
   items.push_back(kNoOffset);
-  for (int i = 0; i < kDataArrayBytes; ++i) items.push_back(std::to_string(i));
+  for (int i = 0; i < count; ++i) items.push_back(std::to_string(i));
   return items;
 }
 
@@ -152,13 +154,17 @@ void ApplyDefOff(std::vector<TSlave_DN>& slaves, const fs::path& defOffFile, std
   ApplyDefOffBytes(slaves, *bytes, PathText(defOffFile), problems);
 }
 
-SlaveLoad LoadSlaves(const fs::path& netFile, const fs::path& defOffFile) {
-  SlaveLoad load;
-  DNetNetFile net = ReadDNetNet(netFile);
-  load.problems = net.problems;
-  load.rows = std::move(net.rows);
-  load.slaves = SlavesFromRows(load.rows, PathText(netFile), load.problems);
-  ApplyDefOff(load.slaves, defOffFile, load.problems);
+Loaded<OffsetSlaves> ReadDefOff(const fs::path& netFile, const fs::path& defOffFile) {
+  Loaded<OffsetSlaves> load;
+  Loaded<std::vector<DNetRow>> net = ReadDNetNet(netFile);
+  load.problems = std::move(net.problems);
+  load.value.rows = std::move(net.value);
+  load.value.slaves = SlavesFromRows(load.value.rows, PathText(netFile), load.problems);
+  std::error_code ec;
+  load.fileExists = fs::exists(defOffFile, ec);
+  ApplyDefOff(load.value.slaves, defOffFile, load.problems);
+  // Whatever could not be shown would be lost by a save: the old offset file is kept first.
+  load.keepBeforeSave = !load.problems.empty();
   return load;
 }
 
@@ -191,21 +197,24 @@ std::optional<CheckFailure> Check_Data(const std::vector<TSlave_DN>& slaves, con
   // Check_Byte_Offset: who holds each offset, (slave ID, byte index); a negative byte index is free.
   std::array<std::pair<int, int>, kDataArrayBytes> used;
   used.fill({-1, -1});
-  for (const TSlave_DN& s : slaves) {
-    for (size_t i = 0; i < s.SL_ByteOUT.size(); ++i) {
-      const int32_t o = IntegerText(s.SL_ByteOUT[i], -1);
+  for (size_t k = 0; k < slaves.size(); ++k) {
+    const TSlave_DN& s = slaves[k];
+    for (size_t i = 0; i < s.ByteCount(ByteSide::Out); ++i) {
+      const int32_t o = IntegerText(s.Offset(ByteSide::Out, i), -1);
       if (o < 0) continue;
       const int byte = static_cast<int>(i);
+      const CheckPlace place{kByteOutTable, byte + 1, 1, static_cast<int>(k) + 1};
       if (o >= kDataArrayBytes) {
-        return CheckFailure{0, "Error in ByteOUT! The offset " + std::to_string(o) + " of byte " + std::to_string(byte) +
-                                   " of the slave with ID " + std::to_string(s.ID) + " lies outside 0 to " +
-                                   std::to_string(kDataArrayBytes - 1) + "."};
+        return CheckFailure{kTextOffsetOutside,
+                            FillText(texts[kTextOffsetOutside], {o, byte, s.ID, kDataArrayBytes - 1}), place};
       }
       auto& entry = used[static_cast<size_t>(o)];
       if (entry.second >= 0) {
-        return CheckFailure{3021, texts[3021] + "\n\r" + "( " + texts[3022] + std::to_string(entry.first) + texts[3023] +
-                                      std::to_string(entry.second) + texts[3024] + std::to_string(s.ID) + texts[3025] +
-                                      std::to_string(byte) + ")"};
+        return CheckFailure{3021,
+                            texts[3021] + "\n\r" + "( " + texts[3022] + std::to_string(entry.first) + texts[3023] +
+                                std::to_string(entry.second) + texts[3024] + std::to_string(s.ID) + texts[3025] +
+                                std::to_string(byte) + ")",
+                            place};
       }
       entry = {s.ID, byte};
     }

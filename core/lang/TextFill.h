@@ -14,4 +14,8 @@ namespace swt {
 
 std::string FillText(std::string_view text, std::initializer_list<int64_t> values);
 
+// The same for the names a text takes (a file, a host): each "%s" is replaced by the next name,
+// in order, and nothing else is. Names are never read as directives either.
+std::string FillNames(std::string_view text, std::initializer_list<std::string_view> names);
+
 }  // namespace swt

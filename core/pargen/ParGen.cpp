@@ -116,18 +116,18 @@ ParGen ReadParGen(const pugi::xml_document& doc) {
   return p;
 }
 
-ParGenLoad LoadParGen(const std::filesystem::path& file) {
-  ParGenLoad load;
+Loaded<ParGen> LoadParGen(const std::filesystem::path& file) {
+  Loaded<ParGen> load;
   std::error_code ec;
   if (file.empty() || !std::filesystem::exists(file, ec)) return load;
   load.fileExists = true;
   // A value of blanks only stays a value (the device name may be typed so).
   auto doc = LoadXmlFile(file, kXmlParseOptions | pugi::parse_ws_pcdata_single);
   if (!doc) {
-    load.problem = doc.message();
+    load.Problem(doc.message());
     return load;
   }
-  load.values = ReadParGen(**doc);
+  load.value = ReadParGen(**doc);
   return load;
 }
 
@@ -141,7 +141,7 @@ std::string ParGenToXml(const ParGen& p) {
 
 Status SaveParGen(const std::filesystem::path& file, const ParGen& p) { return WriteFileAtomic(file, ParGenToXml(p)); }
 
-std::optional<ParGenFailure> Controllo_Dati(const ParGen& p, const TextTable& texts) {
+std::optional<CheckFailure> Controllo_Dati(const ParGen& p, const TextTable& texts) {
   const bool dns = p.Flag(ParGenValue::Eth_Conn_Enable_DNS);
   const bool gateway = p.Flag(ParGenValue::Ethernet_EN_GAT);
   for (size_t i = 0; i < kParGenCount; ++i) {
@@ -150,7 +150,11 @@ std::optional<ParGenFailure> Controllo_Dati(const ParGen& p, const TextTable& te
                          (f.checkWhen == ParGenCheckWhen::WhenGateway && gateway);
     if (!applies) continue;
     const int32_t v = IntegerText(p.values[i], -1);
-    if (v < f.minValue || v > f.maxValue) return ParGenFailure{static_cast<ParGenValue>(i), f.failText, texts[f.failText]};
+    if (v < f.minValue || v > f.maxValue) {
+      CheckPlace place;
+      place.field = static_cast<int>(i);
+      return CheckFailure{f.failText, texts[f.failText], place};
+    }
   }
   return std::nullopt;
 }

@@ -12,6 +12,8 @@
 
 #include <pugixml.hpp>
 
+#include "check/CheckFailure.h"
+#include "util/Loaded.h"
 #include "util/Result.h"
 
 namespace swt {
@@ -120,30 +122,19 @@ std::string ParGenElementText(const pugi::xml_node& element);
 // item gives "Local"; the Wi-Fi DHCP flag is always off in this model.
 ParGen ReadParGen(const pugi::xml_document& doc);
 
-struct ParGenLoad {
-  ParGen values;
-  // Set when the file exists but cannot be read (not well-formed XML, unreadable); `values` are
-  // then the defaults and the file should be kept as a backup before it is replaced.
-  std::string problem;
-  bool fileExists = false;
-};
-
-// Loads the file the way the dialog does. A missing file gives the defaults without a problem.
-ParGenLoad LoadParGen(const std::filesystem::path& file);
+// Loads the file the way the dialog does. A missing file gives the defaults without a problem; a
+// file that exists but cannot be read (not well-formed XML, unreadable) gives the defaults with
+// its problem, and is kept as a backup before it is replaced.
+Loaded<ParGen> LoadParGen(const std::filesystem::path& file);
 
 // The document text: root, then the version comment after it, 31 elements in file order, no
 // declaration, no indentation; every text written exactly as it stands.
 std::string ParGenToXml(const ParGen& p);
 Status SaveParGen(const std::filesystem::path& file, const ParGen& p);
 
-struct ParGenFailure {
-  ParGenValue value;  // the value whose check failed
-  int textIndex;
-  std::string message;
-};
-
 // The dialog's check on OK. Returns the first failure in check order, or nothing when every check
-// passes. A text that is not an integer counts as -1 and fails its range.
-std::optional<ParGenFailure> Controllo_Dati(const ParGen& p, const TextTable& texts);
+// passes. A text that is not an integer counts as -1 and fails its range. The failure's place is
+// the value (CheckPlace::field, a ParGenValue).
+std::optional<CheckFailure> Controllo_Dati(const ParGen& p, const TextTable& texts);
 
 }  // namespace swt

@@ -31,17 +31,18 @@ void ReadFlag(const pugi::xml_node& root, const char* value, bool& out) {
   out = text == "1";
 }
 
-SettingsRead FromDoc(const pugi::xml_document& doc) {
-  SettingsRead r;
+Loaded<Settings> FromDoc(const pugi::xml_document& doc) {
+  Loaded<Settings> r;
+  r.fileExists = true;
   const pugi::xml_node root = doc.child("Conf_Settings");
   if (!root) return r;
-  ReadValue(root, "lastproj", "projectname", r.settings.Project_Name);
-  ReadValue(root, "lastipadd", "ipaddress", r.settings.Device_IP_Address);
-  ReadValue(root, "lastlang", "language", r.settings.Current_Language);
-  ReadFlag(root, "enable_internet", r.settings.enable_internet);
-  ReadFlag(root, "enable_update", r.settings.enable_update);
-  ReadFlag(root, "enable_jump_field_tables", r.settings.enable_jump_field_tables);
-  ReadFlag(root, "Double_Click_Auto_Size", r.settings.Double_Click_Auto_Size);
+  ReadValue(root, "lastproj", "projectname", r.value.Project_Name);
+  ReadValue(root, "lastipadd", "ipaddress", r.value.Device_IP_Address);
+  ReadValue(root, "lastlang", "language", r.value.Current_Language);
+  ReadFlag(root, "enable_internet", r.value.enable_internet);
+  ReadFlag(root, "enable_update", r.value.enable_update);
+  ReadFlag(root, "enable_jump_field_tables", r.value.enable_jump_field_tables);
+  ReadFlag(root, "Double_Click_Auto_Size", r.value.Double_Click_Auto_Size);
   return r;
 }
 
@@ -51,23 +52,25 @@ SettingsRead FromDoc(const pugi::xml_document& doc) {
 // pugixml would drop it as whitespace between elements.
 constexpr unsigned kSettingsParseOptions = kXmlParseOptions | pugi::parse_ws_pcdata_single;
 
-SettingsRead ReadSettingsText(std::string_view xml) {
+Loaded<Settings> ReadSettingsText(std::string_view xml) {
   auto doc = LoadXmlBytes(xml, "Fabbro.xml", kSettingsParseOptions);
   if (!doc) {
-    SettingsRead r;
-    r.problem = doc.message();
+    Loaded<Settings> r;
+    r.fileExists = true;
+    r.Problem(doc.message());
     return r;
   }
   return FromDoc(**doc);
 }
 
-SettingsRead ReadSettings(const std::filesystem::path& file) {
+Loaded<Settings> ReadSettings(const std::filesystem::path& file) {
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) return {};
   auto doc = LoadXmlFile(file, kSettingsParseOptions);
   if (!doc) {
-    SettingsRead r;
-    r.problem = doc.message();
+    Loaded<Settings> r;
+    r.fileExists = true;
+    r.Problem(doc.message());
     return r;
   }
   return FromDoc(**doc);

@@ -4,6 +4,7 @@
 #include <filesystem>
 #include <string>
 
+#include "util/Loaded.h"
 #include "util/Result.h"
 
 namespace swt {
@@ -20,16 +21,10 @@ struct Settings {
   bool operator==(const Settings& o) const;
 };
 
-struct SettingsRead {
-  Settings settings;
-  // Set when the file exists but could not be read as XML; the settings are then the defaults.
-  std::string problem;
-};
-
 // Reads every value on its own; a missing file, root, group or value element gives that value's
-// default. A file that is not well-formed XML gives all defaults.
-SettingsRead ReadSettings(const std::filesystem::path& file);
-SettingsRead ReadSettingsText(std::string_view xml);
+// default. A file that is not well-formed XML gives all defaults and its problem.
+Loaded<Settings> ReadSettings(const std::filesystem::path& file);
+Loaded<Settings> ReadSettingsText(std::string_view xml);
 
 // The file's text, values in their fixed order.
 std::string SettingsXml(const Settings& s);

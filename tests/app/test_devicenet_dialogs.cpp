@@ -4,6 +4,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QLineEdit>
 #include <QTest>
 
 #include "GuiTestSupport.h"
@@ -210,7 +211,7 @@ TEST_F(DeviceNetDialogs, SlaveListFileWithMoreRowsThanTheTableIsReportedAndKeptO
   d.Btn_OK->click();
   EXPECT_EQ(d.result(), QDialog::Accepted);
   EXPECT_EQ(ReadText(G().DNETM_Net_File.string() + ".bak"), xml);
-  EXPECT_EQ(devicenet::ReadDNetNet(G().DNETM_Net_File).rows.size(), 64u);
+  EXPECT_EQ(devicenet::ReadDNetNet(G().DNETM_Net_File).value.size(), 64u);
 }
 
 TEST_F(DeviceNetDialogs, SlaveListFileThatIsNoXmlShowsAnEmptyTableAndIsKeptOnSave) {
@@ -225,7 +226,7 @@ TEST_F(DeviceNetDialogs, SlaveListFileThatIsNoXmlShowsAnEmptyTableAndIsKeptOnSav
   SetRow(d.ASG, 1, {"4", "1", "1", "new"});
   d.Btn_OK->click();
   EXPECT_EQ(ReadText(G().DNETM_Net_File.string() + ".bak"), "<DNET_Net><row ID=\"1\"");
-  EXPECT_EQ(devicenet::ReadDNetNet(G().DNETM_Net_File).rows.size(), 1u);
+  EXPECT_EQ(devicenet::ReadDNetNet(G().DNETM_Net_File).value.size(), 1u);
 }
 
 // ---- TFDefOffset -------------------------------------------------------------------------------
@@ -274,7 +275,8 @@ TEST_F(DeviceNetDialogs, BytesEditedBeforeChangingTheSlaveAreSavedWithTheOthers)
 
   d.Btn_OK->click();
   EXPECT_EQ(d.result(), QDialog::Accepted);
-  const devicenet::SlaveLoad saved = devicenet::LoadSlaves(G().DNETM_Net_File, G().DNETM_DefOff_File);
+  const Loaded<devicenet::OffsetSlaves> load = devicenet::ReadDefOff(G().DNETM_Net_File, G().DNETM_DefOff_File);
+  const devicenet::OffsetSlaves& saved = load.value;
   ASSERT_EQ(saved.slaves.size(), 2u);
   EXPECT_EQ(saved.slaves[0].SL_ByteIN, (std::vector<std::string>{"None", "100", "None"}));
   EXPECT_EQ(saved.slaves[0].SL_ByteIN_M, (std::vector<std::string>{"", "valve 2", ""}));
@@ -323,10 +325,42 @@ TEST_F(DeviceNetDialogs, TypedOffsetIsTheOffsetSaved) {
   QApplication::processEvents();
   d.Btn_OK->click();
   ASSERT_EQ(d.result(), QDialog::Accepted);
-  const devicenet::SlaveLoad saved = devicenet::LoadSlaves(G().DNETM_Net_File, G().DNETM_DefOff_File);
+  const Loaded<devicenet::OffsetSlaves> load = devicenet::ReadDefOff(G().DNETM_Net_File, G().DNETM_DefOff_File);
+  const devicenet::OffsetSlaves& saved = load.value;
   ASSERT_EQ(saved.slaves.size(), 1u);
   EXPECT_EQ(saved.slaves[0].SL_ByteIN, (std::vector<std::string>{"123", "1439"}));
   EXPECT_EQ(saved.slaves[0].SL_ByteOUT, (std::vector<std::string>{"None"}));
+}
+
+TEST_F(DeviceNetDialogs, AnEditOpenWhenAnotherSlaveIsClickedStaysWithItsSlave) {
+  ASSERT_TRUE(devicenet::WriteDNetNet(G().DNETM_Net_File, {{"5", "2", "0", "a"}, {"9", "2", "0", "b"}}).ok());
+  TFDefOffset d;
+  Show(d);
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&d));
+  d.ACG_ByteIN->SetCurrentCell(2, 2);
+  d.ACG_ByteIN->edit(d.ACG_ByteIN->currentIndex());
+  auto* line = qobject_cast<QLineEdit*>(d.ACG_ByteIN->ActiveEditor());
+  ASSERT_NE(line, nullptr);
+  line->setText("typed for ID 5");  // the editor is still open when the other slave is clicked
+  Click(d.ACG_DN_Slaves, 1, 2);
+  EXPECT_EQ(d.Slave_Before_Select, 1);
+  EXPECT_FALSE(d.ACG_ByteIN->IsEditing());
+  EXPECT_EQ(d.List_Slaves_DN[0].Mnemonic(devicenet::ByteSide::In, 1), "typed for ID 5");
+  EXPECT_EQ(d.List_Slaves_DN[1].Mnemonic(devicenet::ByteSide::In, 1), "");
+  EXPECT_EQ(d.ACG_ByteIN->Cells(2, 2), "");
+  // The same with the keyboard: the slave table takes the focus, the edit ends, the row moves.
+  d.ACG_ByteIN->SetCurrentCell(2, 1);
+  d.ACG_ByteIN->edit(d.ACG_ByteIN->currentIndex());
+  line = qobject_cast<QLineEdit*>(d.ACG_ByteIN->ActiveEditor());
+  ASSERT_NE(line, nullptr);
+  line->setText("typed for ID 9");
+  d.ACG_DN_Slaves->setFocus();
+  QTest::keyClick(d.ACG_DN_Slaves, Qt::Key_Up);
+  EXPECT_EQ(d.Slave_Before_Select, 0);
+  EXPECT_EQ(d.List_Slaves_DN[1].Mnemonic(devicenet::ByteSide::In, 0), "typed for ID 9");
+  EXPECT_EQ(d.List_Slaves_DN[0].Mnemonic(devicenet::ByteSide::In, 0), "");
+  EXPECT_EQ(d.ACG_ByteIN->Cells(2, 2), "typed for ID 5");
+  d.reject();
 }
 
 TEST_F(DeviceNetDialogs, OffsetClashKeepsTheDialogOpenAndCancelWritesNothing) {

@@ -82,6 +82,78 @@ TEST_F(GridTest, DescribesItsColumnsAndHoldsTexts) {
   EXPECT_EQ(t->Row(), -1);
 }
 
+struct Node {
+  std::string name, place;
+  bool on = false;
+};
+
+TEST_F(GridTest, ABoundTableShowsItsRowsAndKeepsItsColumnsWhenOtherRowsAreBound) {
+  G().LangStrings.Set(5329, "Nome");
+  std::vector<Node> first = {{"A", "1", true}, {"B", "2", false}}, second = {{"C", "3", false}};
+  grid::RowBinding<Node> rows({grid::NumberColumn<Node>(5327, 30, 1),
+                               grid::CheckColumn<Node>(
+                                   5328, 5335, 40, [](const Node& n) { return n.on; }, [](Node& n, bool on) { n.on = on; }),
+                               grid::ReadOnlyColumn(5329, 5336, 90, &Node::name), grid::EditColumn(5333, -1, 70, &Node::place)});
+  TGrid t(nullptr, "EtherCAT_Devices");
+  t.SetBinding(&rows);
+  rows.Bind(first);
+  t.resize(400, 200);
+  t.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&t));
+  EXPECT_EQ(t.RowCount(), 3);
+  EXPECT_EQ(RowOf(t, 1), (QStringList{"1", "Y", "A", "1"}));
+  EXPECT_EQ(t.Cells(2, 0), "Nome");
+  EXPECT_EQ(t.HeaderHint(1), TextTable::BuiltIn(5335).c_str());
+  EXPECT_EQ(t.HeaderHint(3), "");
+  EXPECT_EQ(t.ColWidth(2), 90);
+  EXPECT_EQ(t.Kind(1), CellKind::Check);
+  EXPECT_FALSE(t.model()->flags(t.model()->index(0, 2)) & Qt::ItemIsEditable);
+
+  // Edits, check boxes and the row operations reach the records.
+  t.SetCells(3, 2, "0x10 ");
+  EXPECT_EQ(first[1].place, "0x10 ");
+  const QRect check = t.visualRect(t.model()->index(1, 1));
+  QTest::mouseClick(t.viewport(), Qt::LeftButton, {}, check.center());
+  EXPECT_TRUE(first[1].on);
+  t.SetColWidth(3, 123);
+  t.SetColHidden(2, true);
+
+  rows.Bind(second);
+  EXPECT_EQ(t.RowCount(), 2);
+  EXPECT_EQ(RowOf(t, 1), (QStringList{"1", "N", "C", "3"}));
+  EXPECT_EQ(t.ColWidth(3), 123);
+  EXPECT_TRUE(t.IsColHidden(2));
+
+  // Headers are looked up when shown: a language switch is one refresh, which the header hears.
+  G().LangStrings.Set(5329, "Name des Geräts");
+  QSignalSpy headers(t.model(), &QAbstractItemModel::headerDataChanged);
+  t.RefreshTexts();
+  ASSERT_EQ(headers.count(), 1);
+  EXPECT_EQ(headers[0][1].toInt(), 0);
+  EXPECT_EQ(headers[0][2].toInt(), 3);
+  EXPECT_EQ(t.Cells(2, 0), "Name des Geräts");
+}
+
+TEST_F(GridTest, ATableWhoseBindingGoesIsEmptyAndSafe) {
+  std::vector<Node> nodes = {{"A", "1", true}};
+  TGrid t(nullptr, "ACG");
+  {
+    grid::RowBinding<Node> rows({grid::EditColumn(5333, -1, 70, &Node::place)});
+    rows.Bind(nodes);
+    t.SetBinding(&rows);
+    t.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&t));
+    t.SetCurrentCell(0, 1);
+    t.edit(t.currentIndex());
+    ASSERT_TRUE(t.IsEditing());
+  }
+  EXPECT_FALSE(t.IsEditing());
+  EXPECT_EQ(t.RowCount(), 1);
+  EXPECT_EQ(t.ColCount(), 0);
+  EXPECT_EQ(nodes[0].place, "1");
+  t.viewport()->repaint();
+}
+
 TEST_F(GridTest, CheckBoxCellsToggleBetweenYAndN) {
   auto t = MakeTable();
   t->show();

@@ -117,8 +117,8 @@ TEST(MainWindow, NewConfigurationThroughTheDialogBecomesActive) {
 
   // Closing by the button writes the settings with the new configuration.
   w.Btn_Close->click();
-  const SettingsRead s = ReadSettings(exe.path() / "Fabbro.xml");
-  EXPECT_EQ(s.settings.Project_Name, "Plant A");
+  const Loaded<Settings> s = ReadSettings(exe.path() / "Fabbro.xml");
+  EXPECT_EQ(s.value.Project_Name, "Plant A");
 }
 
 TEST(MainWindow, ReopensTheRememberedConfigurationAndTheOpenDialogPreselectsIt) {
@@ -160,10 +160,10 @@ TEST(MainWindow, ReopensTheRememberedConfigurationAndTheOpenDialogPreselectsIt) 
 
   // Closed by the window's close event: the same settings file as by the button.
   w.close();
-  const SettingsRead s = ReadSettings(exe.path() / "Fabbro.xml");
-  EXPECT_EQ(s.settings.Project_Name, "Beta");
-  EXPECT_EQ(s.settings.Device_IP_Address, "127.0.0.1");
-  EXPECT_TRUE(s.settings.enable_internet && s.settings.enable_update);
+  const Loaded<Settings> s = ReadSettings(exe.path() / "Fabbro.xml");
+  EXPECT_EQ(s.value.Project_Name, "Beta");
+  EXPECT_EQ(s.value.Device_IP_Address, "127.0.0.1");
+  EXPECT_TRUE(s.value.enable_internet && s.value.enable_update);
 }
 
 TEST(MainWindow, StartUpAndTheOpenDialogPreferTheExactNameOverOtherCaseVariants) {
@@ -237,7 +237,7 @@ TEST(MainWindow, RememberedFolderMissingKeepsTheNameForTheSettings) {
   EXPECT_FALSE(G().ProjectActive());
   EXPECT_EQ(w.L_Name_Conf->text(), QString("None Configuration Opened "));
   w.close();
-  EXPECT_EQ(ReadSettings(exe.path() / "Fabbro.xml").settings.Project_Name, "Gone");
+  EXPECT_EQ(ReadSettings(exe.path() / "Fabbro.xml").value.Project_Name, "Gone");
 }
 
 TEST(MainWindow, LanguageFileReplacesCaptionsAndSwitchingBackRestoresEnglish) {

@@ -45,8 +45,8 @@ TEST_F(DeviceNetFiles, SlaveListFileRoundTripsAndHasTheVersionCommentAfterTheRoo
   EXPECT_EQ(Read(Net()),
             "<DNET_Net><row ID=\"5\" NB_IN=\"3\" NB_OUT=\"0\" Mnemonic=\"Pump &amp; &lt;valve>\"/>"
             "<row ID=\"0x3F\" NB_IN=\"1\" NB_OUT=\"65535\" Mnemonic=\"\"/></DNET_Net><!--SW_VERSION = 1.000-->");
-  const DNetNetFile back = ReadDNetNet(Net());
-  EXPECT_EQ(back.rows, slaves);
+  const Loaded<std::vector<DNetRow>> back = ReadDNetNet(Net());
+  EXPECT_EQ(back.value, slaves);
   EXPECT_TRUE(back.problems.empty());
   EXPECT_FALSE(back.keepBeforeSave);
 
@@ -55,21 +55,21 @@ TEST_F(DeviceNetFiles, SlaveListFileRoundTripsAndHasTheVersionCommentAfterTheRoo
 }
 
 TEST_F(DeviceNetFiles, ReaderTakesChildrenByPositionAndMissingAttributesAsEmpty) {
-  const DNetNetFile f = ParseDNetNet(
+  const Loaded<std::vector<DNetRow>> f = ParseDNetNet(
       "<AnyRoot><slave ID=\"1\" NB_IN=\"2\"/><!-- note --><row Mnemonic=\"m\" NB_OUT=\"4\" ID=\"7\"/></AnyRoot>", "f");
-  ASSERT_EQ(f.rows.size(), 2u);
-  EXPECT_EQ(f.rows[0], (DNetRow{"1", "2", "", ""}));
-  EXPECT_EQ(f.rows[1], (DNetRow{"7", "", "4", "m"}));
+  ASSERT_EQ(f.value.size(), 2u);
+  EXPECT_EQ(f.value[0], (DNetRow{"1", "2", "", ""}));
+  EXPECT_EQ(f.value[1], (DNetRow{"7", "", "4", "m"}));
   EXPECT_TRUE(f.problems.empty());
-  EXPECT_TRUE(ReadDNetNet(dir_ / "missing.xml").rows.empty());
+  EXPECT_TRUE(ReadDNetNet(dir_ / "missing.xml").value.empty());
   EXPECT_TRUE(ReadDNetNet(dir_ / "missing.xml").problems.empty());
 }
 
 TEST_F(DeviceNetFiles, FilesTheDialogsNeverWriteAreReported) {
   {
     Write(Net(), "<DNET_Net><row ID=\"1\"");
-    const DNetNetFile f = ReadDNetNet(Net());
-    EXPECT_TRUE(f.rows.empty());
+    const Loaded<std::vector<DNetRow>> f = ReadDNetNet(Net());
+    EXPECT_TRUE(f.value.empty());
     ASSERT_EQ(f.problems.size(), 1u);
     EXPECT_NE(f.problems[0].find(PathText(Net())), std::string::npos) << f.problems[0];
     EXPECT_NE(f.problems[0].find("not well-formed"), std::string::npos) << f.problems[0];
@@ -79,8 +79,8 @@ TEST_F(DeviceNetFiles, FilesTheDialogsNeverWriteAreReported) {
     std::string xml = "<DNET_Net>";
     for (int i = 0; i < 66; ++i) xml += "<row ID=\"" + std::to_string(i % 64) + "\" NB_IN=\"1\" NB_OUT=\"1\"/>";
     Write(Net(), xml + "</DNET_Net>");
-    const DNetNetFile f = ReadDNetNet(Net());
-    EXPECT_EQ(f.rows.size(), 66u);
+    const Loaded<std::vector<DNetRow>> f = ReadDNetNet(Net());
+    EXPECT_EQ(f.value.size(), 66u);
     const auto problem = TooManyRowsProblem(f, Net());
     ASSERT_TRUE(problem.has_value());
     EXPECT_NE(problem->find("holds 66 slave rows"), std::string::npos) << *problem;
@@ -88,11 +88,11 @@ TEST_F(DeviceNetFiles, FilesTheDialogsNeverWriteAreReported) {
   }
   {
     // Written by another tool: the root comes after a comment, and rows carry attributes the list drops.
-    const DNetNetFile f =
+    const Loaded<std::vector<DNetRow>> f =
         ParseDNetNet("<!-- made elsewhere --><DNET_Net><row ID=\"1\" NB_IN=\"1\" NB_OUT=\"1\" Reset_DeviceNet=\"Y\"/>"
                      "</DNET_Net>",
                      "x.xml");
-    ASSERT_EQ(f.rows.size(), 1u);
+    ASSERT_EQ(f.value.size(), 1u);
     ASSERT_EQ(f.problems.size(), 1u);
     EXPECT_NE(f.problems[0].find("does not begin with its document element <DNET_Net>"), std::string::npos);
     EXPECT_TRUE(f.keepBeforeSave);
@@ -145,37 +145,43 @@ TEST(DeviceNetSlaveList, CheckNamesTheFirstBadRowAndValue) {
   ASSERT_TRUE(f);
   EXPECT_EQ(f->message, "Error in row 64!! ID must be 0 or 63");
   EXPECT_EQ(f->text, 2924);
+  EXPECT_EQ(f->place, (CheckPlace{kSlaveListTable, 64, 1}));
+  // The place is the failing cell: row and column as the table shows them.
+  const auto out = controllo_dati({row("1"), row("2", "1", "x")}, texts);
+  ASSERT_TRUE(out);
+  EXPECT_EQ(out->place, (CheckPlace{kSlaveListTable, 2, 3}));
+  EXPECT_EQ(controllo_dati({row("1", "")}, texts)->place.col, 2);
 }
 
 // ---- DNETM_DefOff.xml --------------------------------------------------------------------------
 
 TEST_F(DeviceNetFiles, OffsetFileRoundTripsEverySlaveAndByte) {
   ASSERT_TRUE(WriteDNetNet(Net(), {{"5", "3", "0", "a"}, {"9", "0", "2", "b"}, {"11", "0", "0", ""}}).ok());
-  SlaveLoad load = LoadSlaves(Net(), DefOff());
-  ASSERT_EQ(load.slaves.size(), 3u);
+  Loaded<OffsetSlaves> load = ReadDefOff(Net(), DefOff());
+  ASSERT_EQ(load.value.slaves.size(), 3u);
   EXPECT_TRUE(load.problems.empty());
-  EXPECT_EQ(load.slaves[0].SL_ByteIN, (std::vector<std::string>{"None", "None", "None"}));
-  EXPECT_TRUE(load.slaves[0].SL_ByteOUT.empty());
-  load.slaves[0].SL_ByteIN = {"0", "None", "1439"};
-  load.slaves[0].SL_ByteIN_M = {"first", "", "\"quoted\""};
-  load.slaves[1].SL_ByteOUT = {"10", "None"};
-  load.slaves[1].SL_ByteOUT_M = {"", "x"};
-  ASSERT_TRUE(WriteDefOff(DefOff(), load.slaves).ok());
+  EXPECT_EQ(load.value.slaves[0].SL_ByteIN, (std::vector<std::string>{"None", "None", "None"}));
+  EXPECT_TRUE(load.value.slaves[0].SL_ByteOUT.empty());
+  load.value.slaves[0].SL_ByteIN = {"0", "None", "1439"};
+  load.value.slaves[0].SL_ByteIN_M = {"first", "", "\"quoted\""};
+  load.value.slaves[1].SL_ByteOUT = {"10", "None"};
+  load.value.slaves[1].SL_ByteOUT_M = {"", "x"};
+  ASSERT_TRUE(WriteDefOff(DefOff(), load.value.slaves).ok());
   EXPECT_EQ(Read(DefOff()),
             "<Define_Offset><Nodo_DNET><ByteIN><row Offset=\"0\" Mnemonic=\"first\"/><row Offset=\"None\" Mnemonic=\"\"/>"
             "<row Offset=\"1439\" Mnemonic=\"&quot;quoted&quot;\"/></ByteIN><ByteOUT/></Nodo_DNET>"
             "<Nodo_DNET><ByteIN/><ByteOUT><row Offset=\"10\" Mnemonic=\"\"/><row Offset=\"None\" Mnemonic=\"x\"/>"
             "</ByteOUT></Nodo_DNET><Nodo_DNET><ByteIN/><ByteOUT/></Nodo_DNET></Define_Offset>"
             "<!--SW_VERSION = 1.000-->");
-  const SlaveLoad back = LoadSlaves(Net(), DefOff());
-  ASSERT_EQ(back.slaves.size(), 3u);
+  const Loaded<OffsetSlaves> back = ReadDefOff(Net(), DefOff());
+  ASSERT_EQ(back.value.slaves.size(), 3u);
   for (size_t i = 0; i < 3; ++i) {
-    EXPECT_EQ(back.slaves[i].SL_ByteIN, load.slaves[i].SL_ByteIN);
-    EXPECT_EQ(back.slaves[i].SL_ByteIN_M, load.slaves[i].SL_ByteIN_M);
-    EXPECT_EQ(back.slaves[i].SL_ByteOUT, load.slaves[i].SL_ByteOUT);
-    EXPECT_EQ(back.slaves[i].SL_ByteOUT_M, load.slaves[i].SL_ByteOUT_M);
+    EXPECT_EQ(back.value.slaves[i].SL_ByteIN, load.value.slaves[i].SL_ByteIN);
+    EXPECT_EQ(back.value.slaves[i].SL_ByteIN_M, load.value.slaves[i].SL_ByteIN_M);
+    EXPECT_EQ(back.value.slaves[i].SL_ByteOUT, load.value.slaves[i].SL_ByteOUT);
+    EXPECT_EQ(back.value.slaves[i].SL_ByteOUT_M, load.value.slaves[i].SL_ByteOUT_M);
   }
-  EXPECT_EQ(back.slaves[1].ID, 9);
+  EXPECT_EQ(back.value.slaves[1].ID, 9);
   EXPECT_TRUE(back.problems.empty());
 }
 
@@ -187,14 +193,14 @@ TEST_F(DeviceNetFiles, ByteCountsThatGrowShowNoneAndCountsThatShrinkDropTheSurpl
         "</ByteOUT></Nodo_DNET><Nodo_DNET><ByteIN><row Offset=\"1\"/></ByteIN><ByteOUT/></Nodo_DNET></Define_Offset>");
 
   ASSERT_TRUE(WriteDNetNet(Net(), {{"5", "4", "1", ""}}).ok());
-  SlaveLoad load = LoadSlaves(Net(), DefOff());
-  ASSERT_EQ(load.slaves.size(), 1u);  // the second Nodo_DNET has no slave
+  Loaded<OffsetSlaves> load = ReadDefOff(Net(), DefOff());
+  ASSERT_EQ(load.value.slaves.size(), 1u);  // the second Nodo_DNET has no slave
   EXPECT_TRUE(load.problems.empty());
-  EXPECT_EQ(load.slaves[0].SL_ByteIN, (std::vector<std::string>{"4", "5", "None", "None"}));
-  EXPECT_EQ(load.slaves[0].SL_ByteIN_M, (std::vector<std::string>{"a", "b", "", ""}));
-  EXPECT_EQ(load.slaves[0].SL_ByteOUT, (std::vector<std::string>{"7"}));
+  EXPECT_EQ(load.value.slaves[0].SL_ByteIN, (std::vector<std::string>{"4", "5", "None", "None"}));
+  EXPECT_EQ(load.value.slaves[0].SL_ByteIN_M, (std::vector<std::string>{"a", "b", "", ""}));
+  EXPECT_EQ(load.value.slaves[0].SL_ByteOUT, (std::vector<std::string>{"7"}));
 
-  ASSERT_TRUE(WriteDefOff(DefOff(), load.slaves).ok());
+  ASSERT_TRUE(WriteDefOff(DefOff(), load.value.slaves).ok());
   EXPECT_EQ(Read(DefOff()),
             "<Define_Offset><Nodo_DNET><ByteIN><row Offset=\"4\" Mnemonic=\"a\"/><row Offset=\"5\" Mnemonic=\"b\"/>"
             "<row Offset=\"None\" Mnemonic=\"\"/><row Offset=\"None\" Mnemonic=\"\"/></ByteIN>"
@@ -202,10 +208,10 @@ TEST_F(DeviceNetFiles, ByteCountsThatGrowShowNoneAndCountsThatShrinkDropTheSurpl
 }
 
 TEST_F(DeviceNetFiles, WithoutFilesThereAreNoSlavesAndTheSaveIsAnEmptyDefinition) {
-  const SlaveLoad load = LoadSlaves(Net(), DefOff());
-  EXPECT_TRUE(load.slaves.empty());
+  const Loaded<OffsetSlaves> load = ReadDefOff(Net(), DefOff());
+  EXPECT_TRUE(load.value.slaves.empty());
   EXPECT_TRUE(load.problems.empty());
-  EXPECT_EQ(DefOffXml(load.slaves), "<Define_Offset/><!--SW_VERSION = 1.000-->");
+  EXPECT_EQ(DefOffXml(load.value.slaves), "<Define_Offset/><!--SW_VERSION = 1.000-->");
 }
 
 TEST_F(DeviceNetFiles, ValuesTheDropDownCannotShowAreReportedWithFileSlaveAndByte) {
@@ -214,14 +220,14 @@ TEST_F(DeviceNetFiles, ValuesTheDropDownCannotShowAreReportedWithFileSlaveAndByt
         "<Define_Offset><Nodo_DNET><ByteIN><row Offset=\"1440\" Mnemonic=\"m\"/><row Offset=\"0x10\"/>"
         "<row Offset=\"-3\"/></ByteIN></Nodo_DNET>"
         "<Nodo_DNET><ByteIN/><ByteOUT><row Offset=\"none\"/><row Offset=\"12\"/></ByteOUT></Nodo_DNET></Define_Offset>");
-  const SlaveLoad load = LoadSlaves(Net(), DefOff());
-  ASSERT_EQ(load.slaves.size(), 3u);
-  EXPECT_EQ(load.slaves[0].SL_ByteIN, (std::vector<std::string>{"None", "16", "None"}));
-  EXPECT_EQ(load.slaves[0].SL_ByteIN_M, (std::vector<std::string>{"m", "", ""}));
-  EXPECT_EQ(load.slaves[1].ID, -1);
-  EXPECT_EQ(load.slaves[1].ByteIN, 0);
-  EXPECT_EQ(load.slaves[1].SL_ByteOUT, (std::vector<std::string>{"None", "12"}));
-  EXPECT_EQ(load.slaves[2].ByteOUT, 0);
+  const Loaded<OffsetSlaves> load = ReadDefOff(Net(), DefOff());
+  ASSERT_EQ(load.value.slaves.size(), 3u);
+  EXPECT_EQ(load.value.slaves[0].SL_ByteIN, (std::vector<std::string>{"None", "16", "None"}));
+  EXPECT_EQ(load.value.slaves[0].SL_ByteIN_M, (std::vector<std::string>{"m", "", ""}));
+  EXPECT_EQ(load.value.slaves[1].ID, -1);
+  EXPECT_EQ(load.value.slaves[1].ByteIN, 0);
+  EXPECT_EQ(load.value.slaves[1].SL_ByteOUT, (std::vector<std::string>{"None", "12"}));
+  EXPECT_EQ(load.value.slaves[2].ByteOUT, 0);
 
   const std::string net = PathText(Net()), def = PathText(DefOff());
   const std::vector<std::string> expected = {
@@ -246,7 +252,7 @@ TEST_F(DeviceNetFiles, ManyBadOffsetsAreSummed) {
   std::string xml = "<Define_Offset><Nodo_DNET><ByteIN>";
   for (int i = 0; i < 20; ++i) xml += "<row Offset=\"9999\"/>";
   Write(DefOff(), xml + "</ByteIN><ByteOUT/></Nodo_DNET></Define_Offset>");
-  const SlaveLoad load = LoadSlaves(Net(), DefOff());
+  const Loaded<OffsetSlaves> load = ReadDefOff(Net(), DefOff());
   ASSERT_EQ(load.problems.size(), 9u);
   EXPECT_NE(load.problems.back().find("holds 12 more offsets outside 0 to 1439"), std::string::npos);
 }
@@ -254,9 +260,9 @@ TEST_F(DeviceNetFiles, ManyBadOffsetsAreSummed) {
 TEST_F(DeviceNetFiles, UnreadableOffsetFileLeavesEveryByteAtNone) {
   ASSERT_TRUE(WriteDNetNet(Net(), {{"5", "2", "1", ""}}).ok());
   Write(DefOff(), "<Define_Offset><Nodo_DNET>");
-  const SlaveLoad load = LoadSlaves(Net(), DefOff());
-  ASSERT_EQ(load.slaves.size(), 1u);
-  EXPECT_EQ(load.slaves[0].SL_ByteIN, (std::vector<std::string>{"None", "None"}));
+  const Loaded<OffsetSlaves> load = ReadDefOff(Net(), DefOff());
+  ASSERT_EQ(load.value.slaves.size(), 1u);
+  EXPECT_EQ(load.value.slaves[0].SL_ByteIN, (std::vector<std::string>{"None", "None"}));
   ASSERT_EQ(load.problems.size(), 1u);
   EXPECT_NE(load.problems[0].find(PathText(DefOff())), std::string::npos);
   EXPECT_NE(load.problems[0].find("not well-formed"), std::string::npos);
@@ -310,10 +316,20 @@ TEST(DeviceNetOffsets, OnlyOutputBytesMustHaveTheirOwnOffset) {
       EXPECT_EQ(f->text, 3021);
     }
   }
+  // The place: the second byte's Offset cell in the output table, under its slave's row.
+  const auto f = Check_Data({slave(5, {}, {"None", "1", "10"}), slave(7, {"3"}, {}), slave(9, {}, {"4", "10"})}, texts);
+  ASSERT_TRUE(f);
+  EXPECT_EQ(f->place, (CheckPlace{kByteOutTable, 2, 1, 3}));
+
   // An offset beyond the array (never offered by the dialog) is refused, not written past the end.
-  const auto beyond = Check_Data({slave(5, {}, {"1440"})}, texts);
+  const auto beyond = Check_Data({slave(5, {}, {"None", "1440"})}, texts);
   ASSERT_TRUE(beyond);
-  EXPECT_NE(beyond->message.find("outside 0 to 1439"), std::string::npos);
+  EXPECT_EQ(beyond->text, kTextOffsetOutside);
+  EXPECT_EQ(beyond->message, "Error in ByteOUT! The offset 1440 of byte 1 of the slave with ID 5 lies outside 0 to 1439.");
+  EXPECT_EQ(beyond->place, (CheckPlace{kByteOutTable, 2, 1, 1}));
+  TextTable italian;
+  italian.Set(kTextOffsetOutside, "Offset %d del byte %d (ID %d) fuori da 0..%d %s");
+  EXPECT_EQ(Check_Data({slave(5, {}, {"2000"})}, italian)->message, "Offset 2000 del byte 0 (ID 5) fuori da 0..1439 %s");
 }
 
 }  // namespace

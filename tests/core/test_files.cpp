@@ -5,7 +5,9 @@
 #include <filesystem>
 
 #include "util/Encoding.h"
+#include "support/TempDir.h"
 #include "util/Files.h"
+#include "util/Loaded.h"
 #include "util/Text.h"
 
 namespace swt {
@@ -43,6 +45,50 @@ TEST(AtomicWrite, FailureNamesTheFileAndKeepsTheOldOne) {
   }
   EXPECT_EQ(*ReadFileBytes(f), "old");
   fs::remove_all(dir);
+}
+
+TEST(SaveTarget, KeepsADamagedFileOnceBeforeReplacingIt) {
+  testing::TempDir dir("save-target");
+  const fs::path f = dir / "DNETM_Net.xml";
+  const fs::path bak = dir / "DNETM_Net.xml.bak";
+  testing::WriteText(f, "<damaged");
+
+  SaveTarget target(f, true);
+  EXPECT_TRUE(target.KeepsOldFile());
+  ASSERT_TRUE(target.Write("first save").ok());
+  EXPECT_EQ(testing::ReadText(bak), "<damaged");
+  EXPECT_EQ(testing::ReadText(f), "first save");
+  EXPECT_FALSE(target.KeepsOldFile());
+  // The .bak holds what could not be read, never the program's own output.
+  ASSERT_TRUE(target.Write("second save").ok());
+  EXPECT_EQ(testing::ReadText(bak), "<damaged");
+
+  // A file read without problems is replaced without a copy; so is a file that is not there.
+  fs::remove(bak);
+  ASSERT_TRUE(SaveTarget(f, false).Write("plain").ok());
+  EXPECT_FALSE(fs::exists(bak));
+  ASSERT_TRUE(SaveTarget(dir / "new.xml", true).Write("new").ok());
+  EXPECT_FALSE(fs::exists(dir / "new.xml.bak"));
+}
+
+TEST(SaveTarget, WritesNothingWhenTheOldFileCannotBeKept) {
+  testing::TempDir dir("save-target");
+  const fs::path f = dir / "ParGen.xml";
+  testing::WriteText(f, "<damaged");
+  fs::create_directories(dir / "ParGen.xml.bak");  // a folder in the way of the copy
+  SaveTarget target(f, true);
+  const Status st = target.Write("new");
+  EXPECT_FALSE(st.ok());
+  EXPECT_NE(st.message().find("ParGen.xml.bak"), std::string::npos) << st.message();
+  EXPECT_EQ(testing::ReadText(f), "<damaged");
+  EXPECT_TRUE(target.KeepsOldFile());  // the next try keeps it again
+
+  Loaded<int> load;
+  EXPECT_TRUE(load.ok());
+  load.Problem("The file x: damaged.");
+  EXPECT_FALSE(load.ok());
+  EXPECT_TRUE(load.keepBeforeSave);
+  EXPECT_TRUE(SaveTarget(f, load).KeepsOldFile());
 }
 
 TEST(Encodings, DecodeAndCompareTexts) {

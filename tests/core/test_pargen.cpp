@@ -187,13 +187,14 @@ TEST(ParGenFile, WrittenFileReadsBackEveryValueButWiFiDhcp) {
   const ParGen written = Unusual();
   ASSERT_TRUE(SaveParGen(file, written).ok());
 
-  const ParGenLoad load = LoadParGen(file);
+  const Loaded<ParGen> load = LoadParGen(file);
   EXPECT_TRUE(load.fileExists);
-  EXPECT_EQ(load.problem, "");
+  EXPECT_TRUE(load.problems.empty());
+  EXPECT_FALSE(load.keepBeforeSave);
   ParGen expected = written;
   expected[V::Eth_Conn_DHCP_WiFi] = "0";
   for (size_t i = 0; i < kParGenCount; ++i)
-    EXPECT_EQ(load.values.values[i], expected.values[i]) << kParGenFields[i].element;
+    EXPECT_EQ(load.value.values[i], expected.values[i]) << kParGenFields[i].element;
 
   // Texts go into the file exactly as typed.
   const std::string xml = Read(file);
@@ -285,10 +286,11 @@ TEST(ParGenFile, PlcTypeIsMatchedExactlyAndLocalOtherwise) {
 
 TEST(ParGenFile, MissingFileGivesDefaultsWithoutAProblem) {
   ScratchDir dir;
-  const ParGenLoad load = LoadParGen(dir / "ParGen.xml");
+  const Loaded<ParGen> load = LoadParGen(dir / "ParGen.xml");
   EXPECT_FALSE(load.fileExists);
-  EXPECT_EQ(load.problem, "");
-  EXPECT_EQ(load.values, ParGen());
+  EXPECT_TRUE(load.problems.empty());
+  EXPECT_FALSE(load.keepBeforeSave);
+  EXPECT_EQ(load.value, ParGen());
 }
 
 TEST(ParGenFile, DamagedFileGivesDefaultsAndAProblemNamingTheFile) {
@@ -296,11 +298,13 @@ TEST(ParGenFile, DamagedFileGivesDefaultsAndAProblemNamingTheFile) {
   const fs::path file = dir / "ParGen.xml";
   for (const std::string& text : {std::string("<Par_Gen><Ethernet_IP1>10</Ethernet_IP1>"), std::string("")}) {
     Write(file, text);
-    const ParGenLoad load = LoadParGen(file);
+    const Loaded<ParGen> load = LoadParGen(file);
     EXPECT_TRUE(load.fileExists);
-    EXPECT_NE(load.problem.find(PathText(file)), std::string::npos) << load.problem;
-    EXPECT_NE(load.problem.find("not well-formed"), std::string::npos) << load.problem;
-    EXPECT_EQ(load.values, ParGen());
+    EXPECT_TRUE(load.keepBeforeSave);
+    ASSERT_EQ(load.problems.size(), 1u);
+    EXPECT_NE(load.problems[0].find(PathText(file)), std::string::npos) << load.problems[0];
+    EXPECT_NE(load.problems[0].find("not well-formed"), std::string::npos) << load.problems[0];
+    EXPECT_EQ(load.value, ParGen());
   }
 }
 
@@ -354,14 +358,15 @@ TEST(ParGenCheck, RunsInOrderWithTheTextsOfTheTable) {
       continue;
     }
     ASSERT_TRUE(failure.has_value()) << c.name;
-    EXPECT_EQ(failure->textIndex, c.failText) << c.name;
+    EXPECT_EQ(failure->text, c.failText) << c.name;
     EXPECT_EQ(failure->message, texts[c.failText]) << c.name;
   }
   ParGen p;
   p[V::Ethernet_IP2] = "300";
   const auto failure = Controllo_Dati(p, texts);
   ASSERT_TRUE(failure.has_value());
-  EXPECT_EQ(failure->value, V::Ethernet_IP2);
+  EXPECT_EQ(failure->place.field, static_cast<int>(V::Ethernet_IP2));
+  EXPECT_EQ(failure->place.table, -1);
   EXPECT_EQ(failure->message, "Error Ethernet!! IP Address 2 must be between 0 and 255");
 }
 

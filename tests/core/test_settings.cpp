@@ -64,19 +64,19 @@ TEST(SettingsFile, EachValueIsReadOnItsOwnWithItsDefault) {
       {"value element missing", "<Conf_Settings><lastlang/></Conf_Settings>", defaults},
   };
   for (const auto& c : cases) {
-    const SettingsRead r = ReadSettingsText(c.xml);
-    EXPECT_TRUE(r.problem.empty()) << c.name;
-    EXPECT_TRUE(r.settings == c.expected) << c.name;
+    const Loaded<Settings> r = ReadSettingsText(c.xml);
+    EXPECT_TRUE(r.problems.empty()) << c.name;
+    EXPECT_TRUE(r.value == c.expected) << c.name;
   }
 }
 
 TEST(SettingsFile, DamagedOrMissingFileGivesDefaults) {
-  const SettingsRead damaged = ReadSettingsText("<Conf_Settings><lastproj>");
-  EXPECT_FALSE(damaged.problem.empty());
-  EXPECT_TRUE(damaged.settings == Settings());
-  const SettingsRead missing = ReadSettings(fs::temp_directory_path() / "no-such-dir" / "Fabbro.xml");
-  EXPECT_TRUE(missing.problem.empty());
-  EXPECT_TRUE(missing.settings == Settings());
+  const Loaded<Settings> damaged = ReadSettingsText("<Conf_Settings><lastproj>");
+  EXPECT_FALSE(damaged.problems.empty());
+  EXPECT_TRUE(damaged.value == Settings());
+  const Loaded<Settings> missing = ReadSettings(fs::temp_directory_path() / "no-such-dir" / "Fabbro.xml");
+  EXPECT_TRUE(missing.problems.empty());
+  EXPECT_TRUE(missing.value == Settings());
 }
 
 TEST(SettingsFile, WrittenInFixedOrderAndReadBack) {
@@ -92,11 +92,11 @@ TEST(SettingsFile, WrittenInFixedOrderAndReadBack) {
             "</lastinternet></Conf_Settings>");
   const fs::path file = fs::temp_directory_path() / "swt-settings-test.xml";
   ASSERT_TRUE(SaveSettings(file, s).ok());
-  EXPECT_TRUE(ReadSettings(file).settings == s);
+  EXPECT_TRUE(ReadSettings(file).value == s);
   s.Project_Name = "  ";
   s.Device_IP_Address = " ";
   ASSERT_TRUE(SaveSettings(file, s).ok());
-  EXPECT_TRUE(ReadSettings(file).settings == s);
+  EXPECT_TRUE(ReadSettings(file).value == s);
   fs::remove(file);
 }
 

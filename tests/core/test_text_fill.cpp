@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "lang/TextFill.h"
+#include "lang/TextTable.h"
 
 namespace swt {
 namespace {
@@ -26,6 +27,22 @@ TEST(FillText, ReplacesEachPercentDInOrderAndNothingElse) {
       {"", {}, ""},
   };
   for (const auto& c : cases) EXPECT_EQ(FillText(c.text, c.values), c.expected) << c.text;
+}
+
+TEST(FillText, NamesFillOnlyTheirOwnPlaces) {
+  EXPECT_EQ(FillNames("The file %s is kept as %s.", {"a.xml", "a.xml.bak"}), "The file a.xml is kept as a.xml.bak.");
+  EXPECT_EQ(FillNames("%d%n%s%s", {"x"}), "%d%nx%s");
+  EXPECT_EQ(FillNames("%s", {"%s%d"}), "%s%d");  // a name is never read as a directive
+  EXPECT_EQ(FillNames("no place", {"x"}), "no place");
+}
+
+TEST(FillText, ALanguageFileTextIsNeverAFormat) {
+  // A translator (or anyone who can write the LANGUAGE folder) puts printf directives into a text
+  // that takes numbers: they are shown as they stand.
+  TextTable texts;
+  texts.LoadLngText("STR5405 = %s%s%n\r\nSTR5406 = Riga %d. %s%n%x Riga %d.\r\n");
+  EXPECT_EQ(FillText(texts[5405], {3}), "%s%s%n");
+  EXPECT_EQ(FillText(texts[5406], {2, 7, 1999}), "Riga 2. %s%n%x Riga 7.");
 }
 
 }  // namespace

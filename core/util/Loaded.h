@@ -1,0 +1,67 @@
+#pragma once
+// The one shape of a file as it was read, and the one way a file that was read is saved again.
+//
+// Every reader of a configuration or settings file returns Loaded<Model>: the model as far as the
+// file could be read (defaults for the rest), the problems it met, and whether saving the model
+// would drop something the file holds. A dialog shows the problems once it stands, lets the user
+// work on what could be read, and saves through SaveTarget, which keeps the old file as `.bak`
+// the first time it replaces a file that was damaged or held more than the model shows. Nothing
+// the program could not read is ever lost by a save.
+//
+//   Loaded<ParGen> load = ReadParGen(file);          // never fails: a problem is data, not an error
+//   SaveTarget target(file, load.keepBeforeSave);
+//   ...
+//   if (Status st = target.Write(ParGenXml(values)); !st.ok()) { show st.message(); stay open; }
+
+#include <filesystem>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "util/Result.h"
+
+namespace swt {
+
+template <class Model>
+struct Loaded {
+  Model value{};
+  // What the file holds that `value` does not show as the file has it, each message naming the
+  // file and saying what is shown instead. Empty when everything was read.
+  std::vector<std::string> problems;
+  // A save of `value` would drop something the file holds: the problems above, or parts that only
+  // other tools write. The old file is then kept as `.bak` before it is replaced.
+  bool keepBeforeSave = false;
+  // False for a missing file: `value` holds the defaults, and that is no problem.
+  bool fileExists = false;
+
+  bool ok() const { return problems.empty(); }
+  // Records a problem; what it drops is kept by the next save.
+  void Problem(std::string message) {
+    problems.push_back(std::move(message));
+    keepBeforeSave = true;
+  }
+};
+
+// The save policy of a file that was read before. Write replaces the file atomically; when the
+// reading found the file damaged, the first Write keeps the old file as `file`.bak first (an older
+// .bak is replaced), and when that copy fails nothing is written. Later writes replace the file
+// only: the .bak holds what could not be read, not the program's own output.
+class SaveTarget {
+ public:
+  SaveTarget() = default;
+  SaveTarget(std::filesystem::path file, bool keepBeforeSave) : file_(std::move(file)), keep_(keepBeforeSave) {}
+  template <class Model>
+  SaveTarget(std::filesystem::path file, const Loaded<Model>& load) : SaveTarget(std::move(file), load.keepBeforeSave) {}
+
+  Status Write(std::string_view bytes);
+
+  const std::filesystem::path& file() const { return file_; }
+  // The next Write keeps the old file first.
+  bool KeepsOldFile() const { return keep_; }
+
+ private:
+  std::filesystem::path file_;
+  bool keep_ = false;
+};
+
+}  // namespace swt
