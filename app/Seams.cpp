@@ -5,6 +5,8 @@
 #include <QMessageBox>
 #include <QUrl>
 
+#include "Shell.h"
+
 namespace swt::app {
 
 namespace {
@@ -16,19 +18,19 @@ class QtMessageBoxes final : public IMessageBoxes {
     switch (icon) {
       case MsgIcon::Error:
         box.setIcon(QMessageBox::Critical);
-        box.setWindowTitle(QStringLiteral("Error"));
+        box.setWindowTitle(LS(55));
         break;
       case MsgIcon::Warning:
         box.setIcon(QMessageBox::Warning);
-        box.setWindowTitle(QStringLiteral("Warning"));
+        box.setWindowTitle(LS(56));
         break;
       case MsgIcon::Question:
         box.setIcon(QMessageBox::Question);
-        box.setWindowTitle(QStringLiteral("Confirm"));
+        box.setWindowTitle(LS(57));
         break;
       case MsgIcon::Information:
         box.setIcon(QMessageBox::Information);
-        box.setWindowTitle(QStringLiteral("Information"));
+        box.setWindowTitle(LS(58));
         break;
     }
     box.setText(text);

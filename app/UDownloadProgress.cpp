@@ -19,6 +19,7 @@
 #include "MakerSite.h"
 #include "Seams.h"
 #include "Shell.h"
+#include "lang/TextFill.h"
 #include "Widgets.h"
 #include "shell/PlcDownload.h"
 #include "shell/Product.h"
@@ -70,9 +71,10 @@ struct FetchResult {
   QString error;
 };
 
+// The silence that stopped a download, as the number of seconds that text 1510 takes.
 QString SecondsText(int ms) {
-  if (ms % 1000 == 0) return QString::number(ms / 1000) + QStringLiteral(" seconds");
-  return QString::number(ms / 1000.0, 'g', 3) + QStringLiteral(" seconds");
+  if (ms % 1000 == 0) return QString::number(ms / 1000);
+  return QString::number(ms / 1000.0, 'g', 3);
 }
 
 // The request runs on the user-interface thread; a local event loop keeps the windows and the
@@ -119,8 +121,7 @@ FetchResult FetchToFile(const QUrl& url, AtomicFileWriter& out, TFDownloadProgre
   });
   QObject::connect(reply, &QNetworkReply::sslErrors, &loop, [&](const QList<QSslError>& e) { sslErrors = e; });
   QObject::connect(&silence, &QTimer::timeout, &loop, [&] {
-    failure = QStringLiteral("No data arrived from %1 for %2; the download was stopped.")
-                  .arg(url.host(), SecondsText(site.noDataTimeoutMs));
+    failure = ToQ(FillNames(FromQ(LS(1510)), {FromQ(url.host()), FromQ(SecondsText(site.noDataTimeoutMs))}));
     reply->abort();
   });
   // Closing the progress window stops the transfer.
@@ -135,7 +136,7 @@ FetchResult FetchToFile(const QUrl& url, AtomicFileWriter& out, TFDownloadProgre
 
   if (!reply->isFinished()) {
     // The program is being closed while the transfer runs.
-    failure = QStringLiteral("The download was interrupted.");
+    failure = LS(1511);
     reply->abort();
   }
   if (result.cancelled) return result;
@@ -149,18 +150,14 @@ FetchResult FetchToFile(const QUrl& url, AtomicFileWriter& out, TFDownloadProgre
     for (const QSslError& e : sslErrors)
       if (!failure.contains(e.errorString())) failure += QStringLiteral("\n") + e.errorString();
     if (reply->error() == QNetworkReply::SslHandshakeFailedError) {
-      failure += QStringLiteral("\nThe download needs a connection over TLS 1.2 to %1 with a certificate that this "
-                                "computer trusts.")
-                     .arg(url.host());
+      failure += QLatin1Char('\n') + ToQ(FillNames(FromQ(LS(1512)), {FromQ(url.host())}));
     }
   }
   if (failure.isEmpty()) {
     const int status = reply->attribute(QNetworkRequest::HttpStatusCodeAttribute).toInt();
     if (status < 200 || status > 299) {
-      failure = QStringLiteral("The server %1 answered %2 %3.")
-                    .arg(url.host())
-                    .arg(status)
-                    .arg(reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString());
+      const QString reason = reply->attribute(QNetworkRequest::HttpReasonPhraseAttribute).toString();
+      failure = ToQ(FillNames(FromQ(LS(1513)), {FromQ(url.host()), std::to_string(status), FromQ(reason)}));
     }
   }
   result.ok = failure.isEmpty();
