@@ -83,7 +83,9 @@ std::string ParGenElementText(const pugi::xml_node& element) {
   return text;
 }
 
-ParGen ReadParGen(const pugi::xml_document& doc) {
+namespace {
+
+ParGen FromDocument(const pugi::xml_document& doc) {
   ParGen p;
   const pugi::xml_node root = ParGenRoot(doc);
   for (size_t i = 0; i < kParGenCount; ++i) {
@@ -116,19 +118,32 @@ ParGen ReadParGen(const pugi::xml_document& doc) {
   return p;
 }
 
-Loaded<ParGen> LoadParGen(const std::filesystem::path& file) {
+}  // namespace
+
+Loaded<ParGen> ParseParGen(std::string_view bytes, const std::string& name) {
   Loaded<ParGen> load;
-  std::error_code ec;
-  if (file.empty() || !std::filesystem::exists(file, ec)) return load;
   load.fileExists = true;
   // A value of blanks only stays a value (the device name may be typed so).
-  auto doc = LoadXmlFile(file, kXmlParseOptions | pugi::parse_ws_pcdata_single);
+  auto doc = LoadXmlBytes(bytes, name, kXmlParseOptions | pugi::parse_ws_pcdata_single);
   if (!doc) {
     load.Problem(doc.message());
     return load;
   }
-  load.value = ReadParGen(**doc);
+  load.value = FromDocument(**doc);
   return load;
+}
+
+Loaded<ParGen> LoadParGen(const std::filesystem::path& file) {
+  std::error_code ec;
+  if (file.empty() || !std::filesystem::exists(file, ec)) return {};
+  auto bytes = ReadFileBytes(file);
+  if (!bytes) {
+    Loaded<ParGen> load;
+    load.fileExists = true;
+    load.Problem(bytes.message());
+    return load;
+  }
+  return ParseParGen(*bytes, PathText(file));
 }
 
 std::string ParGenToXml(const ParGen& p) {

@@ -117,10 +117,11 @@ pugi::xml_node ParGenRoot(const pugi::xml_document& doc);
 // saved in the Windows code page, converted from it.
 std::string ParGenElementText(const pugi::xml_node& element);
 
-// Every value from a document, each on its own: a missing element gives its default; a flag is on
-// only for "1"; a baud rate outside 0..2 or not an integer gives 2; a PLC type that is no list
-// item gives "Local"; the Wi-Fi DHCP flag is always off in this model.
-ParGen ReadParGen(const pugi::xml_document& doc);
+// Every value from a file's text, each on its own: a missing element gives its default; a flag is
+// on only for "1"; a baud rate outside 0..2 or not an integer gives 2; a PLC type that is no list
+// item gives "Local"; the Wi-Fi DHCP flag is always off in this model. A text that is not
+// well-formed XML gives the defaults with its problem.
+Loaded<ParGen> ParseParGen(std::string_view bytes, const std::string& name);
 
 // Loads the file the way the dialog does. A missing file gives the defaults without a problem; a
 // file that exists but cannot be read (not well-formed XML, unreadable) gives the defaults with

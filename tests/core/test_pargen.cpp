@@ -55,9 +55,9 @@ std::string Read(const fs::path& file) {
 }
 
 ParGen FromXml(const std::string& xml) {
-  auto doc = LoadXmlBytes(xml, "ParGen.xml", kXmlParseOptions | pugi::parse_ws_pcdata_single);
-  EXPECT_TRUE(doc.ok()) << doc.message();
-  return doc ? ReadParGen(**doc) : ParGen();
+  const Loaded<ParGen> load = ParseParGen(xml, "ParGen.xml");
+  EXPECT_TRUE(load.ok()) << load.problems.front();
+  return load.value;
 }
 
 std::string Element(const char* name, const std::string& text) {
