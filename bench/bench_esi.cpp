@@ -131,24 +131,12 @@ int BiggestDevice(const swt::TESI_File& slave) {
   return best;
 }
 
-void ClearPrepared(swt::TESI_File& s) {
-  s.Slots_List.clear();
-  s.COE_Objects_List.clear();
-  s.Init_Command_List.clear();
-  s.PD_In_List.clear();
-  s.PD_Out_List.clear();
-  s.PD_In_Slot_List.clear();
-  s.PD_Out_Slot_List.clear();
-  s.List_In_Elemnts_PDO.clear();
-  s.List_Out_Elemnts_PDO.clear();
-}
-
 void Prepare(benchmark::State& state, swt::TESI_File& slave) {
   slave.DeviceIndex = BiggestDevice(slave);
   size_t objects = 0;
   for (auto _ : state) {
     state.PauseTiming();
-    ClearPrepared(slave);
+    slave.ClearPrepared();
     state.ResumeTiming();
     slave.PrepareDevice();
     objects = slave.COE_Objects_List.size();

@@ -9,18 +9,6 @@
 
 namespace {
 
-void ClearPrepared(swt::TESI_File& s) {
-  s.Slots_List.clear();
-  s.COE_Objects_List.clear();
-  s.Init_Command_List.clear();
-  s.PD_In_List.clear();
-  s.PD_Out_List.clear();
-  s.PD_In_Slot_List.clear();
-  s.PD_Out_Slot_List.clear();
-  s.List_In_Elemnts_PDO.clear();
-  s.List_Out_Elemnts_PDO.clear();
-}
-
 void Exercise(swt::TESI_File& slave) {
   slave.PrepareDevice();
   // Move the first instance's module through the slot operations as the slot dialog does.
@@ -60,12 +48,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   if (!slave.EtherCATInfo || !slave.EtherCATInfo->Descriptions) return 0;
   const size_t devices = slave.EtherCATInfo->Descriptions->Devices.size();
   for (size_t i = 0; i < devices && i < 3; ++i) {
-    ClearPrepared(slave);
+    slave.ClearPrepared();
     slave.DeviceIndex = static_cast<int>(i);
     Exercise(slave);
-    // The candidates are about to go: the PDOs must not keep references to them.
-    for (auto& p : slave.Device()->TxPdo_List) p->List_AddPDO.clear();
-    for (auto& p : slave.Device()->RxPdo_List) p->List_AddPDO.clear();
   }
   return 0;
 }

@@ -251,6 +251,32 @@ int TESI_File::Get_Slot_by_Instance_Index(int InstanceIndex, int& Instance) cons
   return -1;
 }
 
+void TESI_File::ClearPrepared() {
+  // The candidates are about to go: no PDO may keep a reference to one.
+  if (EtherCATInfo && EtherCATInfo->Descriptions) {
+    for (const auto& device : EtherCATInfo->Descriptions->Devices) {
+      if (!device) continue;
+      for (auto& p : device->TxPdo_List) {
+        p->List_AddPDO.clear();
+        p->List_AppAddPDO.clear();
+      }
+      for (auto& p : device->RxPdo_List) {
+        p->List_AddPDO.clear();
+        p->List_AppAddPDO.clear();
+      }
+    }
+  }
+  Slots_List.clear();
+  COE_Objects_List.clear();
+  Init_Command_List.clear();
+  PD_In_List.clear();
+  PD_Out_List.clear();
+  PD_In_Slot_List.clear();
+  PD_Out_Slot_List.clear();
+  List_In_Elemnts_PDO.clear();
+  List_Out_Elemnts_PDO.clear();
+}
+
 bool TESI_File::PrepareDevice() {
   Prepare_Slots();
   Prepare_ProcessDataLists();

@@ -158,6 +158,10 @@ class TESI_File {
 
   // Process data and PDO candidates.
   bool PrepareDevice();
+  // Releases everything PrepareDevice derived (slots, CoE objects, init commands, process data
+  // lists, PDO candidates) and the references the devices' PDOs hold to those candidates, so the
+  // slave can be prepared again, for another device for example. The decoded model stays.
+  void ClearPrepared();
   bool Prepare_ProcessDataLists();
   void SalvaListePDOMapping(const std::string& Name, const std::string& Index, const std::string& SubInd,
                             const std::string& DataType, const std::string& BitSize, const std::string& FlagPDO);

@@ -310,6 +310,26 @@ TEST(EsiProcessData, RebuildingTheDeviceProcessData) {
   s.Delete_List_PDO_In();
   s.Create_List_PDO_In();
   EXPECT_EQ(Indexes(s.PD_In_List), std::vector<std::string>{"#x1a01(-1.-1) #x6001"});
+
+  // Clearing what preparation derived takes the PDOs' references to the candidates along, so a
+  // second preparation starts over and no PDO points at a released candidate.
+  first.List_AppAddPDO.push_back(extra);
+  s.ClearPrepared();
+  const auto fresh = Prepared(DeviceDoc(Pdo("TxPdo", R"(Sm="3")", "#x1a00", Entry("#x6000", "1", "A") + Entry("#x6000", "2", "B")) +
+                                        Pdo("TxPdo", "", "#x1a01", Entry("#x6001")) +
+                                        Pdo("RxPdo", R"(Sm="2")", "#x1600", Entry("#x7000")) + dict));
+  EXPECT_TRUE(s.List_In_Elemnts_PDO.empty());
+  EXPECT_TRUE(s.PD_In_List.empty() && s.PD_Out_List.empty() && s.COE_Objects_List.empty());
+  EXPECT_TRUE(first.List_AddPDO.empty());
+  EXPECT_TRUE(first.List_AppAddPDO.empty());
+  EXPECT_TRUE(first.EntryList[0].Removed);  // the choices in the decoded model stay
+  first.EntryList[0].Removed = false;
+  second.PDO_Map_Select = false;
+  dev.RxPdo_List[0]->EntryList[0].Removed = false;
+  s.PrepareDevice();
+  EXPECT_EQ(Candidates(s.List_In_Elemnts_PDO), Candidates(fresh.slave->List_In_Elemnts_PDO));
+  EXPECT_EQ(Indexes(s.PD_In_List), Indexes(fresh.slave->PD_In_List));
+  EXPECT_EQ(Indexes(s.PD_Out_List), Indexes(fresh.slave->PD_Out_List));
 }
 
 }  // namespace
