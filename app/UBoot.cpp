@@ -293,7 +293,7 @@ Status TFBoot::Compile_XML_Parameter_New_Boot() {
   p.readBack = g.Read_Back;
   p.masterDir = g.Master_Dir;
   p.projectDir = g.Project_Dir;
-  return Write_Boot_Parameter_File(g.Exe_Dir, p);
+  return WriteBootParameters(g.Exe_Dir, p);
 }
 
 void TFBoot::Btn_UpdateClick() {

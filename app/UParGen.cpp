@@ -455,7 +455,7 @@ ParGen TFParGen::ControlValues() const {
 }
 
 void TFParGen::FormShow() {
-  const Loaded<ParGen> load = LoadParGen(G().ParGen_File);
+  const Loaded<ParGen> load = ReadParGen(G().ParGen_File);
   target_ = SaveTarget(G().ParGen_File, load);
   ShowValues(load.value);
   modified_ = false;
@@ -492,7 +492,7 @@ bool TFParGen::Controllo_Dati() {
 
 void TFParGen::Btn_OKClick() {
   if (!Controllo_Dati()) return;
-  if (const Status saved = target_.Write(ParGenToXml(ControlValues())); !saved.ok()) {
+  if (const Status saved = target_.Write(ParGenXml(ControlValues())); !saved.ok()) {
     ShowError(this, ToQ(saved.message()) + QLatin1Char('\n') + LS(1355));
     return;
   }

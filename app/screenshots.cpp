@@ -48,7 +48,7 @@ int main(int argc, char** argv) {
   fs::create_directories(exeDir / "PROJECTS" / "Plant A" / "bin");
   swt::Settings s;
   s.Project_Name = "Plant A";
-  (void)swt::SaveSettings(exeDir / "Fabbro.xml", s);
+  (void)swt::WriteSettings(exeDir / "Fabbro.xml", s);
 
   TFFabbroFirmWare main(exeDir);
   main.CreateForms();

@@ -40,7 +40,7 @@ FileCheckOutcome CheckParGenFile(const std::filesystem::path& projectDir, const 
   const std::filesystem::path file = Set_Files(projectDir).ParGen_File;
   FileCheckOutcome out;
   out.file = file.filename().string();
-  const Loaded<ParGen> load = LoadParGen(file);
+  const Loaded<ParGen> load = ReadParGen(file);
   out.missing = !load.fileExists;
   if (!load.ok()) {
     Fail(out, load.problems.front());

@@ -133,7 +133,7 @@ Loaded<ParGen> ParseParGen(std::string_view bytes, const std::string& name) {
   return load;
 }
 
-Loaded<ParGen> LoadParGen(const std::filesystem::path& file) {
+Loaded<ParGen> ReadParGen(const std::filesystem::path& file) {
   std::error_code ec;
   if (file.empty() || !std::filesystem::exists(file, ec)) return {};
   auto bytes = ReadFileBytes(file);
@@ -146,7 +146,7 @@ Loaded<ParGen> LoadParGen(const std::filesystem::path& file) {
   return ParseParGen(*bytes, PathText(file));
 }
 
-std::string ParGenToXml(const ParGen& p) {
+std::string ParGenXml(const ParGen& p) {
   pugi::xml_document doc;
   pugi::xml_node root = doc.append_child(kParGenRoot);
   doc.append_child(pugi::node_comment).set_value(kFileVersionComment.c_str());
@@ -154,7 +154,7 @@ std::string ParGenToXml(const ParGen& p) {
   return XmlToString(doc);
 }
 
-Status SaveParGen(const std::filesystem::path& file, const ParGen& p) { return WriteFileAtomic(file, ParGenToXml(p)); }
+Status WriteParGen(const std::filesystem::path& file, const ParGen& p) { return WriteFileAtomic(file, ParGenXml(p)); }
 
 std::optional<CheckFailure> Controllo_Dati(const ParGen& p, const TextTable& texts) {
   const bool dns = p.Flag(ParGenValue::Eth_Conn_Enable_DNS);

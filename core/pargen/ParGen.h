@@ -126,12 +126,12 @@ Loaded<ParGen> ParseParGen(std::string_view bytes, const std::string& name);
 // Loads the file the way the dialog does. A missing file gives the defaults without a problem; a
 // file that exists but cannot be read (not well-formed XML, unreadable) gives the defaults with
 // its problem, and is kept as a backup before it is replaced.
-Loaded<ParGen> LoadParGen(const std::filesystem::path& file);
+Loaded<ParGen> ReadParGen(const std::filesystem::path& file);
 
 // The document text: root, then the version comment after it, 31 elements in file order, no
 // declaration, no indentation; every text written exactly as it stands.
-std::string ParGenToXml(const ParGen& p);
-Status SaveParGen(const std::filesystem::path& file, const ParGen& p);
+std::string ParGenXml(const ParGen& p);
+Status WriteParGen(const std::filesystem::path& file, const ParGen& p);
 
 // The dialog's check on OK. Returns the first failure in check order, or nothing when every check
 // passes. A text that is not an integer counts as -1 and fails its range. The failure's place is

@@ -52,8 +52,8 @@ Loaded<Settings> FromDoc(const pugi::xml_document& doc) {
 // pugixml would drop it as whitespace between elements.
 constexpr unsigned kSettingsParseOptions = kXmlParseOptions | pugi::parse_ws_pcdata_single;
 
-Loaded<Settings> ReadSettingsText(std::string_view xml) {
-  auto doc = LoadXmlBytes(xml, "Fabbro.xml", kSettingsParseOptions);
+Loaded<Settings> ParseSettings(std::string_view bytes, const std::string& name) {
+  auto doc = LoadXmlBytes(bytes, name, kSettingsParseOptions);
   if (!doc) {
     Loaded<Settings> r;
     r.fileExists = true;
@@ -66,14 +66,14 @@ Loaded<Settings> ReadSettingsText(std::string_view xml) {
 Loaded<Settings> ReadSettings(const std::filesystem::path& file) {
   std::error_code ec;
   if (!std::filesystem::exists(file, ec)) return {};
-  auto doc = LoadXmlFile(file, kSettingsParseOptions);
-  if (!doc) {
+  auto bytes = ReadFileBytes(file);
+  if (!bytes) {
     Loaded<Settings> r;
     r.fileExists = true;
-    r.Problem(doc.message());
+    r.Problem(bytes.message());
     return r;
   }
-  return FromDoc(**doc);
+  return ParseSettings(*bytes, PathText(file));
 }
 
 std::string SettingsXml(const Settings& s) {
@@ -90,7 +90,7 @@ std::string SettingsXml(const Settings& s) {
   return XmlToString(doc);
 }
 
-Status SaveSettings(const std::filesystem::path& file, const Settings& s) {
+Status WriteSettings(const std::filesystem::path& file, const Settings& s) {
   return WriteFileAtomic(file, SettingsXml(s));
 }
 

@@ -24,10 +24,10 @@ struct Settings {
 // Reads every value on its own; a missing file, root, group or value element gives that value's
 // default. A file that is not well-formed XML gives all defaults and its problem.
 Loaded<Settings> ReadSettings(const std::filesystem::path& file);
-Loaded<Settings> ReadSettingsText(std::string_view xml);
+Loaded<Settings> ParseSettings(std::string_view bytes, const std::string& name = "Fabbro.xml");
 
 // The file's text, values in their fixed order.
 std::string SettingsXml(const Settings& s);
-Status SaveSettings(const std::filesystem::path& file, const Settings& s);
+Status WriteSettings(const std::filesystem::path& file, const Settings& s);
 
 }  // namespace swt

@@ -135,7 +135,7 @@ Result<std::string> Compile_XML_Parameter_New_Boot(const BootParameters& p) {
   return XmlToString(doc);
 }
 
-Status Write_Boot_Parameter_File(const fs::path& exeDir, const BootParameters& p) {
+Status WriteBootParameters(const fs::path& exeDir, const BootParameters& p) {
   auto text = Compile_XML_Parameter_New_Boot(p);
   if (!text) return text.status();
   return WriteFileAtomic(exeDir / kBootParameterFileName, *text);

@@ -48,6 +48,6 @@ fs::path Bank2Path(const fs::path& projectDir);
 Result<std::string> Compile_XML_Parameter_New_Boot(const BootParameters& p);
 
 // Builds the parameter file and replaces Skiff_Loader.xml in `exeDir` with it.
-Status Write_Boot_Parameter_File(const fs::path& exeDir, const BootParameters& p);
+Status WriteBootParameters(const fs::path& exeDir, const BootParameters& p);
 
 }  // namespace swt

@@ -43,7 +43,7 @@ class AllWindows : public ::testing::Test {
     for (const char* name : {"Plant A", "Plant B", "Plant C"}) fs::create_directories(projects / name / "bin");
     Settings st;
     st.Project_Name = "Plant A";
-    ASSERT_TRUE(SaveSettings(exe_.path() / "Fabbro.xml", st).ok());
+    ASSERT_TRUE(WriteSettings(exe_.path() / "Fabbro.xml", st).ok());
     ASSERT_TRUE(devicenet::WriteDNetNet(projects / "Plant A" / "DNETM_Net.xml",
                                         {{"3", "4", "2", "Valve island"}, {"7", "2", "2", "Drive 1"}})
                     .ok());

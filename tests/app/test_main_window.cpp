@@ -130,7 +130,7 @@ TEST(MainWindow, ReopensTheRememberedConfigurationAndTheOpenDialogPreselectsIt) 
   st.Project_Name = "plant a";  // the folder is found ignoring letter case
   st.Device_IP_Address = "127.0.0.1";
   st.enable_internet = st.enable_update = true;
-  ASSERT_TRUE(SaveSettings(exe.path() / "Fabbro.xml", st).ok());
+  ASSERT_TRUE(WriteSettings(exe.path() / "Fabbro.xml", st).ok());
 
   TFFabbroFirmWare w(exe.path());
   w.CreateForms();
@@ -175,7 +175,7 @@ TEST(MainWindow, StartUpAndTheOpenDialogPreferTheExactNameOverOtherCaseVariants)
     SCOPED_TRACE(n);
     Settings st;
     st.Project_Name = n;
-    ASSERT_TRUE(SaveSettings(exe.path() / "Fabbro.xml", st).ok());
+    ASSERT_TRUE(WriteSettings(exe.path() / "Fabbro.xml", st).ok());
     TFFabbroFirmWare w(exe.path());
     w.CreateForms();
     EXPECT_EQ(G().Project_Dir, exe.path() / "PROJECTS" / n);
@@ -194,7 +194,7 @@ TEST(MainWindow, LongConfigurationNameIsCutInsideItsFrameAndShownWholeInTheToolt
   fs::create_directories(exe.path() / "PROJECTS" / name);
   Settings st;
   st.Project_Name = name;
-  ASSERT_TRUE(SaveSettings(exe.path() / "Fabbro.xml", st).ok());
+  ASSERT_TRUE(WriteSettings(exe.path() / "Fabbro.xml", st).ok());
   TFFabbroFirmWare w(exe.path());
   w.show();
   ASSERT_TRUE(QTest::qWaitForWindowExposed(&w));
@@ -232,7 +232,7 @@ TEST(MainWindow, RememberedFolderMissingKeepsTheNameForTheSettings) {
   TempDir exe;
   Settings st;
   st.Project_Name = "Gone";
-  ASSERT_TRUE(SaveSettings(exe.path() / "Fabbro.xml", st).ok());
+  ASSERT_TRUE(WriteSettings(exe.path() / "Fabbro.xml", st).ok());
   TFFabbroFirmWare w(exe.path());
   EXPECT_FALSE(G().ProjectActive());
   EXPECT_EQ(w.L_Name_Conf->text(), QString("None Configuration Opened "));
@@ -245,7 +245,7 @@ TEST(MainWindow, LanguageFileReplacesCaptionsAndSwitchingBackRestoresEnglish) {
   WriteText(exe.path() / "LANGUAGE" / "Italiano.lng", "STR15 = Nuova Configurazione\r\nSTR101 = Crea\r\n");
   Settings st;
   st.Current_Language = "Italiano";
-  ASSERT_TRUE(SaveSettings(exe.path() / "Fabbro.xml", st).ok());
+  ASSERT_TRUE(WriteSettings(exe.path() / "Fabbro.xml", st).ok());
   TFFabbroFirmWare w(exe.path());
   w.CreateForms();
   EXPECT_EQ(w.Btn_New->text(), QString("Nuova Configurazione"));

@@ -174,7 +174,7 @@ TEST_F(ParGenDialog, ShowsTheFileAndOkWritesTheControlsBack) {
   expected[V::Ethernet_IP4] = "77";
   expected[V::PLC_ENABLE] = "1";
   expected[V::PLC_TYPE] = "Remote";
-  EXPECT_EQ(ReadText(File()), ParGenToXml(expected));
+  EXPECT_EQ(ReadText(File()), ParGenXml(expected));
   EXPECT_FALSE(fs::exists(File().string() + ".bak"));
 }
 
@@ -236,7 +236,7 @@ TEST_F(ParGenDialog, BaudrateIndexOutsideTheListShows500KAndOkWritesTwo) {
 }
 
 TEST_F(ParGenDialog, FailedCheckKeepsTheDialogOpenAndTheFileAsItWas) {
-  WriteText(File(), ParGenToXml(ParGen()));
+  WriteText(File(), ParGenXml(ParGen()));
   TFParGen d;
   Show(d);
   d.E_DeviceNet_Master_IDDevice->setText("64");
@@ -247,7 +247,7 @@ TEST_F(ParGenDialog, FailedCheckKeepsTheDialogOpenAndTheFileAsItWas) {
   }
   EXPECT_TRUE(d.isVisible());
   EXPECT_TRUE(d.E_DeviceNet_Master_IDDevice->hasFocus());
-  EXPECT_EQ(ReadText(File()), ParGenToXml(ParGen()));
+  EXPECT_EQ(ReadText(File()), ParGenXml(ParGen()));
 
   // With DHCP on, the address edits are disabled and still checked.
   d.E_DeviceNet_Master_IDDevice->setText("0x3F");
@@ -336,7 +336,7 @@ TEST_F(ParGenDialog, DhcpForCableDisablesTheThirteenAddressControls) {
 }
 
 TEST_F(ParGenDialog, CancelAsksOnlyAfterAChangeAndTheCloseBoxNever) {
-  WriteText(File(), ParGenToXml(ParGen()));
+  WriteText(File(), ParGenXml(ParGen()));
   const std::string original = ReadText(File());
   {
     TFParGen d;
@@ -404,7 +404,7 @@ TEST_F(ParGenDialog, DamagedFileIsReportedAndKeptAsBackupOnOk) {
   }
   EXPECT_FALSE(d.isVisible());
   EXPECT_EQ(ReadText(File().string() + ".bak"), damaged);
-  EXPECT_EQ(ReadText(File()), ParGenToXml(ParGen()));
+  EXPECT_EQ(ReadText(File()), ParGenXml(ParGen()));
 
   // Once replaced, the file is sound again: no message, and the backup stays as it was.
   TFParGen again;

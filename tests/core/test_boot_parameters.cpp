@@ -162,7 +162,7 @@ TEST_F(BootParameterFile, IsWrittenBesideTheExecutableReplacingTheEarlierOne) {
     std::ofstream(file) << "an earlier, longer parameter file that must disappear completely";
   }
   const BootParameters p = Params(UpdateOption::Firmware, false);
-  ASSERT_TRUE(Write_Boot_Parameter_File(root_, p).ok());
+  ASSERT_TRUE(WriteBootParameters(root_, p).ok());
   const auto bytes = ReadFileBytes(file);
   ASSERT_TRUE(bytes.ok());
   EXPECT_EQ(*bytes, *Compile_XML_Parameter_New_Boot(p));
@@ -172,7 +172,7 @@ TEST_F(BootParameterFile, IsWrittenBesideTheExecutableReplacingTheEarlierOne) {
   std::sort(names.begin(), names.end());
   EXPECT_EQ(names, (std::vector<std::string>{"MASTER", "PROJECTS", "Skiff_Loader.xml"}));
 
-  const Status st = Write_Boot_Parameter_File(root_ / "missing", p);
+  const Status st = WriteBootParameters(root_ / "missing", p);
   EXPECT_FALSE(st.ok());
   EXPECT_NE(st.message().find("Skiff_Loader.xml"), std::string::npos) << st.message();
 }

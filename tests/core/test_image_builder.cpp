@@ -81,7 +81,7 @@ TEST(ImageBuilder, Bank1FromParGen) {
   std::vector<uint8_t> name31(name40.begin(), name40.begin() + 31);
   const std::vector<ParGenCase> cases = {
       {"root without elements", ParGenFile({}), {}},
-      {"written by the dialog with its defaults", ParGenToXml(ParGen()), {{0x028, {192, 168, 0, 5}}}},
+      {"written by the dialog with its defaults", ParGenXml(ParGen()), {{0x028, {192, 168, 0, 5}}}},
       {"comment before the root: no values", "<!--x-->" + ParGenFile({{"Ethernet_IP1", "10"}}), {}},
       {"address", ParGenFile({{"Ethernet_IP1", "10"}, {"Ethernet_IP2", "0"}, {"Ethernet_IP3", "0"},
                               {"Ethernet_IP4", "7"}, {"Ethernet_SM3", "0"}}),

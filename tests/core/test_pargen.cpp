@@ -111,7 +111,7 @@ TEST(ParGenFile, DefaultsAreTheDialogsDefaults) {
 TEST(ParGenFile, WritesRootThenCommentAndTheElementsInOrderWithoutDeclarationOrIndentation) {
   // Written out literally, not built from the writer's own field table: a wrong element name or
   // order must fail here. Defaults first, then a value away from its default in every element.
-  EXPECT_EQ(ParGenToXml(ParGen()),
+  EXPECT_EQ(ParGenXml(ParGen()),
             "<Par_Gen>"
             "<Eth_Conn_Device_Name></Eth_Conn_Device_Name>"
             "<Eth_Conn_DHCP_Cable>0</Eth_Conn_DHCP_Cable>"
@@ -145,7 +145,7 @@ TEST(ParGenFile, WritesRootThenCommentAndTheElementsInOrderWithoutDeclarationOrI
             "<PLC_ENABLE>0</PLC_ENABLE>"
             "<PLC_TYPE>Local</PLC_TYPE>"
             "</Par_Gen><!--SW_VERSION = 1.000-->");
-  EXPECT_EQ(ParGenToXml(Unusual()),
+  EXPECT_EQ(ParGenXml(Unusual()),
             "<Par_Gen>"
             "<Eth_Conn_Device_Name>  Linea 4 \xCE\xA9 &amp; &lt;B&gt; </Eth_Conn_Device_Name>"
             "<Eth_Conn_DHCP_Cable>1</Eth_Conn_DHCP_Cable>"
@@ -185,9 +185,9 @@ TEST(ParGenFile, WrittenFileReadsBackEveryValueButWiFiDhcp) {
   ScratchDir dir;
   const fs::path file = dir / "ParGen.xml";
   const ParGen written = Unusual();
-  ASSERT_TRUE(SaveParGen(file, written).ok());
+  ASSERT_TRUE(WriteParGen(file, written).ok());
 
-  const Loaded<ParGen> load = LoadParGen(file);
+  const Loaded<ParGen> load = ReadParGen(file);
   EXPECT_TRUE(load.fileExists);
   EXPECT_TRUE(load.problems.empty());
   EXPECT_FALSE(load.keepBeforeSave);
@@ -206,13 +206,13 @@ TEST(ParGenFile, WrittenFileReadsBackEveryValueButWiFiDhcp) {
 TEST(ParGenFile, EmptyDeviceNameIsAnEmptyElementAndReadsBackEmpty) {
   ParGen p;
   p[V::Eth_Conn_Device_Name] = "";
-  const std::string xml = ParGenToXml(p);
+  const std::string xml = ParGenXml(p);
   EXPECT_EQ(xml.rfind("<Par_Gen><Eth_Conn_Device_Name></Eth_Conn_Device_Name><Eth_Conn_DHCP_Cable>", 0), 0u) << xml;
   EXPECT_EQ(FromXml(xml)[V::Eth_Conn_Device_Name], "");
   EXPECT_EQ(FromElements("<Eth_Conn_Device_Name/>")[V::Eth_Conn_Device_Name], "");
   // A name of blanks only is a name as typed, too.
   p[V::Eth_Conn_Device_Name] = "   ";
-  EXPECT_EQ(FromXml(ParGenToXml(p))[V::Eth_Conn_Device_Name], "   ");
+  EXPECT_EQ(FromXml(ParGenXml(p))[V::Eth_Conn_Device_Name], "   ");
 }
 
 TEST(ParGenFile, OrderUnknownElementsWhitespaceAndTheDeclarationDoNotMatter) {
@@ -286,7 +286,7 @@ TEST(ParGenFile, PlcTypeIsMatchedExactlyAndLocalOtherwise) {
 
 TEST(ParGenFile, MissingFileGivesDefaultsWithoutAProblem) {
   ScratchDir dir;
-  const Loaded<ParGen> load = LoadParGen(dir / "ParGen.xml");
+  const Loaded<ParGen> load = ReadParGen(dir / "ParGen.xml");
   EXPECT_FALSE(load.fileExists);
   EXPECT_TRUE(load.problems.empty());
   EXPECT_FALSE(load.keepBeforeSave);
@@ -298,7 +298,7 @@ TEST(ParGenFile, DamagedFileGivesDefaultsAndAProblemNamingTheFile) {
   const fs::path file = dir / "ParGen.xml";
   for (const std::string& text : {std::string("<Par_Gen><Ethernet_IP1>10</Ethernet_IP1>"), std::string("")}) {
     Write(file, text);
-    const Loaded<ParGen> load = LoadParGen(file);
+    const Loaded<ParGen> load = ReadParGen(file);
     EXPECT_TRUE(load.fileExists);
     EXPECT_TRUE(load.keepBeforeSave);
     ASSERT_EQ(load.problems.size(), 1u);

@@ -64,14 +64,14 @@ TEST(SettingsFile, EachValueIsReadOnItsOwnWithItsDefault) {
       {"value element missing", "<Conf_Settings><lastlang/></Conf_Settings>", defaults},
   };
   for (const auto& c : cases) {
-    const Loaded<Settings> r = ReadSettingsText(c.xml);
+    const Loaded<Settings> r = ParseSettings(c.xml);
     EXPECT_TRUE(r.problems.empty()) << c.name;
     EXPECT_TRUE(r.value == c.expected) << c.name;
   }
 }
 
 TEST(SettingsFile, DamagedOrMissingFileGivesDefaults) {
-  const Loaded<Settings> damaged = ReadSettingsText("<Conf_Settings><lastproj>");
+  const Loaded<Settings> damaged = ParseSettings("<Conf_Settings><lastproj>");
   EXPECT_FALSE(damaged.problems.empty());
   EXPECT_TRUE(damaged.value == Settings());
   const Loaded<Settings> missing = ReadSettings(fs::temp_directory_path() / "no-such-dir" / "Fabbro.xml");
@@ -91,11 +91,11 @@ TEST(SettingsFile, WrittenInFixedOrderAndReadBack) {
             "<enable_jump_field_tables>0</enable_jump_field_tables><Double_Click_Auto_Size>0</Double_Click_Auto_Size>"
             "</lastinternet></Conf_Settings>");
   const fs::path file = fs::temp_directory_path() / "swt-settings-test.xml";
-  ASSERT_TRUE(SaveSettings(file, s).ok());
+  ASSERT_TRUE(WriteSettings(file, s).ok());
   EXPECT_TRUE(ReadSettings(file).value == s);
   s.Project_Name = "  ";
   s.Device_IP_Address = " ";
-  ASSERT_TRUE(SaveSettings(file, s).ok());
+  ASSERT_TRUE(WriteSettings(file, s).ok());
   EXPECT_TRUE(ReadSettings(file).value == s);
   fs::remove(file);
 }
