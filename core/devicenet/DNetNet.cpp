@@ -46,16 +46,7 @@ Loaded<std::vector<DNetRow>> ParseDNetNet(std::string_view bytes, const std::str
 }
 
 Loaded<std::vector<DNetRow>> ReadDNetNet(const fs::path& file) {
-  std::error_code ec;
-  if (!fs::exists(file, ec)) return {};
-  auto bytes = ReadFileBytes(file);
-  if (!bytes) {
-    Loaded<std::vector<DNetRow>> out;
-    out.fileExists = true;
-    out.Problem(bytes.message() + ".");
-    return out;
-  }
-  return ParseDNetNet(*bytes, PathText(file));
+  return ReadLoaded<std::vector<DNetRow>>(file, &ParseDNetNet);
 }
 
 std::optional<std::string> TooManyRowsProblem(const Loaded<std::vector<DNetRow>>& f, const fs::path& file) {

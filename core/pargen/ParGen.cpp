@@ -133,18 +133,7 @@ Loaded<ParGen> ParseParGen(std::string_view bytes, const std::string& name) {
   return load;
 }
 
-Loaded<ParGen> ReadParGen(const std::filesystem::path& file) {
-  std::error_code ec;
-  if (file.empty() || !std::filesystem::exists(file, ec)) return {};
-  auto bytes = ReadFileBytes(file);
-  if (!bytes) {
-    Loaded<ParGen> load;
-    load.fileExists = true;
-    load.Problem(bytes.message());
-    return load;
-  }
-  return ParseParGen(*bytes, PathText(file));
-}
+Loaded<ParGen> ReadParGen(const std::filesystem::path& file) { return ReadLoaded<ParGen>(file, &ParseParGen); }
 
 std::string ParGenXml(const ParGen& p) {
   pugi::xml_document doc;

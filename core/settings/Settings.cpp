@@ -64,16 +64,7 @@ Loaded<Settings> ParseSettings(std::string_view bytes, const std::string& name) 
 }
 
 Loaded<Settings> ReadSettings(const std::filesystem::path& file) {
-  std::error_code ec;
-  if (!std::filesystem::exists(file, ec)) return {};
-  auto bytes = ReadFileBytes(file);
-  if (!bytes) {
-    Loaded<Settings> r;
-    r.fileExists = true;
-    r.Problem(bytes.message());
-    return r;
-  }
-  return ParseSettings(*bytes, PathText(file));
+  return ReadLoaded<Settings>(file, &ParseSettings);
 }
 
 std::string SettingsXml(const Settings& s) {

@@ -16,8 +16,10 @@
 #include <filesystem>
 #include <string>
 #include <string_view>
+#include <system_error>
 #include <vector>
 
+#include "util/Files.h"
 #include "util/Result.h"
 
 namespace swt {
@@ -41,6 +43,23 @@ struct Loaded {
     keepBeforeSave = true;
   }
 };
+
+// The common part of every Read<Thing>: a missing file gives the defaults without a problem, a file
+// that cannot be read gives the defaults with the reason, and the bytes of any other go to
+// `parse` (the Parse<Thing> of the file, taking the bytes and the file's name for messages).
+template <class Model, class Parse>
+Loaded<Model> ReadLoaded(const std::filesystem::path& file, Parse parse) {
+  std::error_code ec;
+  if (file.empty() || !std::filesystem::exists(file, ec)) return {};
+  Result<std::string> bytes = ReadFileBytes(file);
+  if (!bytes) {
+    Loaded<Model> load;
+    load.fileExists = true;
+    load.Problem(bytes.message() + ".");
+    return load;
+  }
+  return parse(*bytes, PathText(file));
+}
 
 // The save policy of a file that was read before. Write replaces the file atomically; when the
 // reading found the file damaged, the first Write keeps the old file as `file`.bak first (an older
