@@ -83,6 +83,53 @@ void BM_FillByteTableWithTexts(benchmark::State& state) {
 }
 BENCHMARK(BM_FillByteTableWithTexts)->Unit(benchmark::kMillisecond);
 
+// A drive's CoE objects: 40,000 rows of seventeen columns (check boxes, read-only and edited
+// texts), the shape of the EtherCAT dialog's CoE table, bound and drawn; then a click to the other
+// of two such slaves.
+struct CoeObject {
+  bool enable = false, onChange = false, onCmd = false, onTimer = false;
+  std::string index, subIndex, name, bitLength, access, posRead, bitRead, timeRead, posWrite, bitWrite, timeWrite,
+      mnemonic;
+};
+
+void BM_SwitchCoeTable(benchmark::State& state) {
+  using C = CoeObject;
+  namespace grid = swt::grid;
+  auto flag = [](bool C::*f, int header) {
+    return grid::CheckColumn<C>(header, header + 16, 50, [f](const C& c) { return c.*f; }, [f](C& c, bool on) { c.*f = on; });
+  };
+  grid::RowBinding<C> coe({grid::NumberColumn<C>(5372, 30, 1), flag(&C::enable, 5373),
+                           grid::ReadOnlyColumn(5374, 5390, 60, &C::index), grid::ReadOnlyColumn(5375, 5391, 60, &C::subIndex),
+                           grid::ReadOnlyColumn(5376, 5392, 160, &C::name), grid::ReadOnlyColumn(5377, 5393, 60, &C::bitLength),
+                           grid::ReadOnlyColumn(5378, 5394, 50, &C::access), grid::EditColumn(5379, 5395, 60, &C::posRead),
+                           grid::EditColumn(5380, 5396, 60, &C::bitRead), grid::EditColumn(5381, 5397, 60, &C::timeRead),
+                           grid::EditColumn(5382, 5398, 60, &C::posWrite), grid::EditColumn(5383, 5399, 60, &C::bitWrite),
+                           flag(&C::onChange, 5384), flag(&C::onCmd, 5385), flag(&C::onTimer, 5386),
+                           grid::EditColumn(5387, 5403, 60, &C::timeWrite), grid::EditColumn(5388, 5404, 120, &C::mnemonic)});
+  std::vector<C> drives[2];
+  for (auto& d : drives) {
+    d.resize(40000);
+    for (size_t i = 0; i < d.size(); ++i) {
+      d[i].index = "0x" + std::to_string(0x2000 + i / 256);
+      d[i].subIndex = std::to_string(i % 256);
+      d[i].name = "Trace buffer element " + std::to_string(i);
+      d[i].bitLength = "32";
+      d[i].access = "rw";
+    }
+  }
+  auto table = std::make_unique<TGrid>(nullptr, "ACG_EtherCATM_COE_Object");
+  table->SetBinding(&coe);
+  table = Show(std::move(table));
+  int shown = 0;
+  for (auto _ : state) {
+    shown = 1 - shown;
+    coe.Bind(drives[shown]);
+    table->viewport()->repaint();
+  }
+  state.counters["rows"] = 40000;
+}
+BENCHMARK(BM_SwitchCoeTable)->Unit(benchmark::kMillisecond);
+
 // One page further down, drawn, through the whole table.
 void BM_ScrollByteTable(benchmark::State& state) {
   BoundTable b;
