@@ -16,6 +16,10 @@ using devicenet::TSlave_DN;
 // Records what the table widget hears; can play an edit that is still open when rows change.
 struct Recorder : TableBinding::Listener {
   explicit Recorder(TableBinding& b) : binding(b) { b.SetListener(this); }
+  // A table going before its binding lets go of it, as TGrid does.
+  ~Recorder() override {
+    if (!gone) binding.SetListener(nullptr);
+  }
   void RowsAboutToChange() override {
     events += "about;";
     if (openEdit) {
@@ -24,9 +28,13 @@ struct Recorder : TableBinding::Listener {
     }
   }
   void RowsChanged() override { events += "changed;"; }
-  void BindingGone() override { events += "gone;"; }
+  void BindingGone() override {
+    events += "gone;";
+    gone = true;
+  }
 
   TableBinding& binding;
+  bool gone = false;
   std::string events;
   std::optional<std::pair<int, int>> openEdit;
   std::string typed;
