@@ -22,6 +22,30 @@ const char* IconName(MsgIcon i) {
   }
   return "?";
 }
+
+const char* ButtonsName(MsgButtons b) {
+  switch (b) {
+    case MsgButtons::Ok:
+      return "OK";
+    case MsgButtons::YesNo:
+      return "Yes/No";
+    case MsgButtons::YesNoCancel:
+      return "Yes/No/Cancel";
+  }
+  return "?";
+}
+
+bool Offers(MsgButtons buttons, MsgAnswer answer) {
+  switch (buttons) {
+    case MsgButtons::Ok:
+      return answer == MsgAnswer::Ok;
+    case MsgButtons::YesNo:
+      return answer == MsgAnswer::Yes || answer == MsgAnswer::No;
+    case MsgButtons::YesNoCancel:
+      return answer == MsgAnswer::Yes || answer == MsgAnswer::No || answer == MsgAnswer::Cancel;
+  }
+  return false;
+}
 }  // namespace
 
 ScriptedMessages::ScriptedMessages() : previous_(app::services().messages) { app::services().messages = this; }
@@ -32,17 +56,32 @@ ScriptedMessages::~ScriptedMessages() {
     ADD_FAILURE() << "expected " << IconName(e.icon) << " box never shown: " << e.text.toStdString();
 }
 
-ScriptedMessages& ScriptedMessages::Expect(MsgIcon icon, const QString& text, MsgAnswer answer) {
-  queue_.push_back({icon, text, false, answer});
+ScriptedMessages& ScriptedMessages::Add(Expected e) {
+  if (!Offers(e.buttons, e.answer)) {
+    ADD_FAILURE() << "a box with " << ButtonsName(e.buttons) << " cannot be answered so: " << e.text.toStdString();
+  }
+  queue_.push_back(std::move(e));
   return *this;
 }
 
-ScriptedMessages& ScriptedMessages::ExpectPrefix(MsgIcon icon, const QString& prefix, MsgAnswer answer) {
-  queue_.push_back({icon, prefix, true, answer});
-  return *this;
+ScriptedMessages& ScriptedMessages::Expect(MsgIcon icon, const QString& text) {
+  return Add({icon, MsgButtons::Ok, text, false, MsgAnswer::Ok});
 }
 
-app::MsgAnswer ScriptedMessages::Show(QWidget*, MsgIcon icon, MsgButtons, const QString& text) {
+ScriptedMessages& ScriptedMessages::Expect(MsgIcon icon, MsgButtons buttons, const QString& text, MsgAnswer answer) {
+  return Add({icon, buttons, text, false, answer});
+}
+
+ScriptedMessages& ScriptedMessages::ExpectPrefix(MsgIcon icon, const QString& prefix) {
+  return Add({icon, MsgButtons::Ok, prefix, true, MsgAnswer::Ok});
+}
+
+ScriptedMessages& ScriptedMessages::ExpectPrefix(MsgIcon icon, MsgButtons buttons, const QString& prefix,
+                                                 MsgAnswer answer) {
+  return Add({icon, buttons, prefix, true, answer});
+}
+
+app::MsgAnswer ScriptedMessages::Show(QWidget*, MsgIcon icon, MsgButtons buttons, const QString& text) {
   ++shown_;
   texts.push_back(text);
   if (queue_.empty()) {
@@ -51,7 +90,8 @@ app::MsgAnswer ScriptedMessages::Show(QWidget*, MsgIcon icon, MsgButtons, const 
   }
   Expected e = queue_.front();
   queue_.pop_front();
-  EXPECT_EQ(IconName(icon), std::string(IconName(e.icon))) << text.toStdString();
+  EXPECT_EQ(IconName(icon), std::string(IconName(e.icon))) << "icon of the box " << text.toStdString();
+  EXPECT_EQ(ButtonsName(buttons), std::string(ButtonsName(e.buttons))) << "buttons of the box " << text.toStdString();
   if (e.prefix) {
     EXPECT_TRUE(text.startsWith(e.text)) << "box text: " << text.toStdString() << "\nexpected prefix: "
                                          << e.text.toStdString();

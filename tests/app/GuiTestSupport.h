@@ -19,15 +19,20 @@ using app::MsgButtons;
 using app::MsgIcon;
 
 // Installed for its lifetime in place of the real message boxes. Every box the program shows
-// must have been expected, in order; a box expected but never shown fails at destruction.
+// must have been expected, in order, with its icon, its buttons and its text; a box expected but
+// never shown fails at destruction. The answer must be one of the box's buttons.
 class ScriptedMessages final : public app::IMessageBoxes {
  public:
   ScriptedMessages();
   ~ScriptedMessages() override;
 
-  ScriptedMessages& Expect(MsgIcon icon, const QString& text, MsgAnswer answer = MsgAnswer::Ok);
-  // Expects a box whose text starts with `prefix`.
-  ScriptedMessages& ExpectPrefix(MsgIcon icon, const QString& prefix, MsgAnswer answer = MsgAnswer::Ok);
+  // A box with the OK button only (error, warning, information), answered OK.
+  ScriptedMessages& Expect(MsgIcon icon, const QString& text);
+  // A box with `buttons`, answered `answer`.
+  ScriptedMessages& Expect(MsgIcon icon, MsgButtons buttons, const QString& text, MsgAnswer answer);
+  // The same for a box whose text starts with `prefix`.
+  ScriptedMessages& ExpectPrefix(MsgIcon icon, const QString& prefix);
+  ScriptedMessages& ExpectPrefix(MsgIcon icon, MsgButtons buttons, const QString& prefix, MsgAnswer answer);
 
   app::MsgAnswer Show(QWidget* parent, MsgIcon icon, MsgButtons buttons, const QString& text) override;
 
@@ -37,10 +42,12 @@ class ScriptedMessages final : public app::IMessageBoxes {
  private:
   struct Expected {
     MsgIcon icon;
+    MsgButtons buttons;
     QString text;
     bool prefix;
     MsgAnswer answer;
   };
+  ScriptedMessages& Add(Expected e);
   std::deque<Expected> queue_;
   app::IMessageBoxes* previous_;
   int shown_ = 0;

@@ -156,7 +156,7 @@ TEST_F(DeviceNetDialogs, SlaveListRowButtonsFollowTheSharedRowOperations) {
     SCOPED_TRACE("paste over a used row asks first");
     d.ASG->SetCurrentCell(1, 1);
     ScriptedMessages boxes;
-    boxes.Expect(MsgIcon::Question, T(1500), MsgAnswer::No);
+    boxes.Expect(MsgIcon::Question, MsgButtons::YesNo, T(1500), MsgAnswer::No);
     d.Btn_PasteRow->click();
     EXPECT_EQ(Row(d.ASG, 1), (QStringList{"1", "1", "1", "1", "a"}));
   }
@@ -164,8 +164,8 @@ TEST_F(DeviceNetDialogs, SlaveListRowButtonsFollowTheSharedRowOperations) {
     SCOPED_TRACE("delete asks with the row number");
     d.ASG->SetCurrentCell(1, 1);
     ScriptedMessages boxes;
-    boxes.Expect(MsgIcon::Question, T(2927) + "1", MsgAnswer::No)
-        .Expect(MsgIcon::Question, T(2927) + "1", MsgAnswer::Yes);
+    boxes.Expect(MsgIcon::Question, MsgButtons::YesNo, T(2927) + "1", MsgAnswer::No)
+        .Expect(MsgIcon::Question, MsgButtons::YesNo, T(2927) + "1", MsgAnswer::Yes);
     d.Btn_DelRow->click();
     EXPECT_EQ(Row(d.ASG, 1), (QStringList{"1", "1", "1", "1", "a"}));
     d.Btn_DelRow->click();

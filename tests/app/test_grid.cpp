@@ -240,7 +240,7 @@ TEST_F(GridTest, PasteAsksOnlyForRowsWithRealText) {
     SCOPED_TRACE(c.what);
     Fill(*t, 4, c.before);
     ScriptedMessages boxes;
-    if (c.asks) boxes.Expect(MsgIcon::Question, ask, c.answer);
+    if (c.asks) boxes.Expect(MsgIcon::Question, MsgButtons::YesNo, ask, c.answer);
     EXPECT_EQ(Grid_Paste_Row(t.get(), 4, true), c.written);
     QStringList expected = QStringList{"4"} + (c.written ? QStringList{"N", "Pump", "A", "n", "s"} : c.before);
     EXPECT_EQ(RowOf(*t, 4), expected);

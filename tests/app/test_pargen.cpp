@@ -79,7 +79,7 @@ TEST_F(ParGenDialog, HasEveryControlWithItsTextsAndTheFixedWidth) {
     EXPECT_TRUE(panel->isVisibleTo(&d)) << caption;
   }
   EXPECT_EQ(d.CB_EthConn_En_DHCP_Cable->text(), "Obtain an IP Address Automatically (DHCP for Cable Connection)");
-  EXPECT_EQ(d.CB_EthConn_Enable_DNS->toolTip(), d.findChild<QWidget*>("CB_EthConn_Enable_DNS")->toolTip());
+  EXPECT_EQ(d.CB_EthConn_Enable_DNS->toolTip(), "Enable the use of the Primary and Secondary DNS Servers");
   EXPECT_EQ(d.E_EthConn_Sec_DNS_IP[3]->toolTip(), G().LangStrings[424].c_str());
   EXPECT_EQ(d.E_Ethernet_GAT[0]->toolTip(), "Insert the first byte of the Gateway address");
   EXPECT_EQ(d.L_DeviceNet_Master_IDDevice->text(), "ID Device");
@@ -360,10 +360,10 @@ TEST_F(ParGenDialog, CancelAsksOnlyAfterAChangeAndTheCloseBoxNever) {
     change(d);
     EXPECT_TRUE(d.Modified());
     ScriptedMessages boxes;
-    boxes.Expect(MsgIcon::Question, "Do you want to exit without saving changes?", MsgAnswer::No);
+    boxes.Expect(MsgIcon::Question, MsgButtons::YesNo, "Do you want to exit without saving changes?", MsgAnswer::No);
     d.Buttons.Btn_Cancel->click();
     EXPECT_TRUE(d.isVisible());
-    boxes.Expect(MsgIcon::Question, "Do you want to exit without saving changes?", MsgAnswer::Yes);
+    boxes.Expect(MsgIcon::Question, MsgButtons::YesNo, "Do you want to exit without saving changes?", MsgAnswer::Yes);
     QTest::keyClick(&d, Qt::Key_Escape);  // Escape is the Cancel button
     EXPECT_FALSE(d.isVisible());
     EXPECT_EQ(d.result(), QDialog::Rejected);
@@ -483,7 +483,7 @@ TEST_F(ParGenDialog, PlcLinkStartsTheSoftwareDownload) {
   TFParGen d;
   Show(d);
   ScriptedMessages boxes;
-  boxes.Expect(MsgIcon::Question, "Do you really want to download the PLC Software?", MsgAnswer::No);
+  boxes.Expect(MsgIcon::Question, MsgButtons::YesNoCancel, "Do you really want to download the PLC Software?", MsgAnswer::No);
   QTest::mouseClick(d.L_PLC_Diownload, Qt::LeftButton);
   EXPECT_EQ(boxes.shown(), 1);
 }

@@ -234,7 +234,7 @@ class PlcDownloadTest : public ::testing::Test {
 TEST_F(PlcDownloadTest, CompleteAnswerWithALengthFillsTheBarAndTheFile) {
   auto server = StartServer(TestHttpsServer::Mode::Length);
   ScriptedMessages boxes;
-  boxes.Expect(MsgIcon::Question, T(1506), MsgAnswer::Yes).Expect(MsgIcon::Information, T(1509));
+  boxes.Expect(MsgIcon::Question, MsgButtons::YesNoCancel, T(1506), MsgAnswer::Yes).Expect(MsgIcon::Information, T(1509));
   ScriptedFileDialogs files;
   files.Answer(Target());
   TFDownloadProgress progress;
@@ -263,7 +263,7 @@ TEST_F(PlcDownloadTest, CompleteAnswerWithALengthFillsTheBarAndTheFile) {
 TEST_F(PlcDownloadTest, ChunkedAnswerLeavesTheBarAtZeroAndStillCompletesTheFile) {
   auto server = StartServer(TestHttpsServer::Mode::Chunked);
   ScriptedMessages boxes;
-  boxes.Expect(MsgIcon::Question, T(1506), MsgAnswer::Yes).Expect(MsgIcon::Information, T(1509));
+  boxes.Expect(MsgIcon::Question, MsgButtons::YesNoCancel, T(1506), MsgAnswer::Yes).Expect(MsgIcon::Information, T(1509));
   ScriptedFileDialogs files;
   files.Answer(Target());
   TFDownloadProgress progress;
@@ -301,7 +301,7 @@ TEST_F(PlcDownloadTest, FailedTransfersShowTheirOwnMessageAndLeaveNoFile) {
     // Only the silent server waits for the limit; the others must fail for their own reason.
     makerSite().noDataTimeoutMs = c.mode == TestHttpsServer::Mode::Stall ? 400 : kDownloadNoDataTimeoutMs;
     ScriptedMessages boxes;
-    boxes.Expect(MsgIcon::Question, T(1506), MsgAnswer::Yes).ExpectPrefix(MsgIcon::Error, "");
+    boxes.Expect(MsgIcon::Question, MsgButtons::YesNoCancel, T(1506), MsgAnswer::Yes).ExpectPrefix(MsgIcon::Error, "");
     ScriptedFileDialogs files;
     files.Answer(Target());
     TFDownloadProgress progress;
@@ -319,7 +319,7 @@ TEST_F(PlcDownloadTest, FailedTransfersShowTheirOwnMessageAndLeaveNoFile) {
 TEST_F(PlcDownloadTest, ClosingTheProgressWindowStopsTheTransferWithoutAFile) {
   auto server = StartServer(TestHttpsServer::Mode::Stall);
   ScriptedMessages boxes;
-  boxes.Expect(MsgIcon::Question, T(1506), MsgAnswer::Yes);
+  boxes.Expect(MsgIcon::Question, MsgButtons::YesNoCancel, T(1506), MsgAnswer::Yes);
   ScriptedFileDialogs files;
   files.Answer(Target());
   TFDownloadProgress progress;
@@ -347,14 +347,14 @@ TEST_F(PlcDownloadTest, AnswersThatEndBeforeAnythingIsFetched) {
   {
     SCOPED_TRACE("No to the first question: no file dialog");
     ScriptedMessages boxes;
-    boxes.Expect(MsgIcon::Question, T(1506), MsgAnswer::No);
+    boxes.Expect(MsgIcon::Question, MsgButtons::YesNoCancel, T(1506), MsgAnswer::No);
     ScriptedFileDialogs files;  // any dialog fails the test
     PLC_Software_Download();
   }
   {
     SCOPED_TRACE("save dialog cancelled");
     ScriptedMessages boxes;
-    boxes.Expect(MsgIcon::Question, T(1506), MsgAnswer::Yes);
+    boxes.Expect(MsgIcon::Question, MsgButtons::YesNoCancel, T(1506), MsgAnswer::Yes);
     ScriptedFileDialogs files;
     files.Answer(QString());
     PLC_Software_Download();
@@ -362,7 +362,7 @@ TEST_F(PlcDownloadTest, AnswersThatEndBeforeAnythingIsFetched) {
   for (MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Cancel}) {
     SCOPED_TRACE("existing file, no overwrite");
     ScriptedMessages boxes;
-    boxes.Expect(MsgIcon::Question, T(1506), MsgAnswer::Yes).Expect(MsgIcon::Question, T(1507), answer);
+    boxes.Expect(MsgIcon::Question, MsgButtons::YesNoCancel, T(1506), MsgAnswer::Yes).Expect(MsgIcon::Question, MsgButtons::YesNoCancel, T(1507), answer);
     ScriptedFileDialogs files;
     files.Answer(Target());
     PLC_Software_Download();
@@ -379,8 +379,8 @@ TEST_F(PlcDownloadTest, ExistingFileIsReplacedAfterYes) {
   existing.write("old package");
   existing.close();
   ScriptedMessages boxes;
-  boxes.Expect(MsgIcon::Question, T(1506), MsgAnswer::Yes)
-      .Expect(MsgIcon::Question, T(1507), MsgAnswer::Yes)
+  boxes.Expect(MsgIcon::Question, MsgButtons::YesNoCancel, T(1506), MsgAnswer::Yes)
+      .Expect(MsgIcon::Question, MsgButtons::YesNoCancel, T(1507), MsgAnswer::Yes)
       .Expect(MsgIcon::Information, T(1509));
   ScriptedFileDialogs files;
   files.Answer(Target());
@@ -391,8 +391,8 @@ TEST_F(PlcDownloadTest, ExistingFileIsReplacedAfterYes) {
 TEST_F(PlcDownloadTest, AFolderUnderTheChosenNameIsNotDeleted) {
   ASSERT_TRUE(QDir().mkpath(Target()));
   ScriptedMessages boxes;
-  boxes.Expect(MsgIcon::Question, T(1506), MsgAnswer::Yes)
-      .Expect(MsgIcon::Question, T(1507), MsgAnswer::Yes)
+  boxes.Expect(MsgIcon::Question, MsgButtons::YesNoCancel, T(1506), MsgAnswer::Yes)
+      .Expect(MsgIcon::Question, MsgButtons::YesNoCancel, T(1507), MsgAnswer::Yes)
       .Expect(MsgIcon::Error, T(1508));
   ScriptedFileDialogs files;
   files.Answer(Target());

@@ -1,0 +1,247 @@
+// Every window over the whole text table: after a language switch, every control that a window's
+// texts name exists and shows the text of its index, every text index a window shows has a
+// built-in text, and no window shows an English text of its own beyond the few the program holds
+// fixed in every language.
+
+#include <gtest/gtest.h>
+
+#include <map>
+#include <memory>
+#include <regex>
+#include <set>
+
+#include <QAbstractButton>
+#include <QComboBox>
+#include <QLabel>
+#include <QTabWidget>
+
+#include "GuiTestSupport.h"
+#include "LangForms.h"
+#include "Shell.h"
+#include "TGrid.h"
+#include "UBoot.h"
+#include "UDNet.h"
+#include "UDefOffset.h"
+#include "UFabbroFirmWare.h"
+#include "UNew_Project.h"
+#include "UOpenConf.h"
+#include "UParGen.h"
+#include "shell/Product.h"
+
+namespace swt::testing {
+namespace {
+
+using app::G;
+
+// Every index as its own marker "#<index>", so a text on screen says where it came from.
+TextTable Markers() {
+  TextTable t;
+  for (int i = 0; i < TextTable::kCount; ++i) t.Set(i, "#" + std::to_string(i));
+  return t;
+}
+
+// The texts each control shows: caption, tooltip, tab texts, list items, table headers and hints.
+// A control is named by its own objectName or that of its nearest named parent.
+std::map<std::string, std::vector<QString>> TextsOf(QWidget* window) {
+  std::map<std::string, std::vector<QString>> out;
+  auto nameOf = [window](QWidget* w) {
+    for (; w && w != window; w = w->parentWidget())
+      if (!w->objectName().isEmpty()) return w->objectName().toStdString();
+    return window->objectName().toStdString();
+  };
+  out[window->objectName().toStdString()].push_back(window->windowTitle());
+  QList<QWidget*> widgets = window->findChildren<QWidget*>();
+  widgets.prepend(window);
+  for (QWidget* w : widgets) {
+    std::vector<QString>& texts = out[nameOf(w)];
+    texts.push_back(w->toolTip());
+    if (auto* l = qobject_cast<QLabel*>(w)) texts.push_back(l->text());
+    if (auto* b = qobject_cast<QAbstractButton*>(w)) texts.push_back(b->text());
+    if (auto* t = qobject_cast<QTabWidget*>(w))
+      for (int i = 0; i < t->count(); ++i) texts.push_back(t->tabText(i));
+    if (auto* c = qobject_cast<QComboBox*>(w))
+      for (int i = 0; i < c->count(); ++i) texts.push_back(c->itemText(i));
+    if (auto* g = qobject_cast<app::TGrid*>(w))
+      for (int c = 0; c < g->ColCount(); ++c) texts.insert(texts.end(), {g->Cells(c, 0), g->HeaderHint(c)});
+  }
+  return out;
+}
+
+std::set<int> MarkersIn(const QString& text) {
+  std::set<int> found;
+  static const std::regex marker("#([0-9]+)");
+  const std::string s = text.toStdString();
+  for (auto it = std::sregex_iterator(s.begin(), s.end(), marker); it != std::sregex_iterator(); ++it)
+    found.insert(std::stoi((*it)[1]));
+  return found;
+}
+
+struct Window {
+  QWidget* window;
+  // Control name -> the text indexes its texts show, as the window's Part tables them.
+  std::map<std::string, std::set<int>> controls;
+  // Texts the program holds fixed in every language, quoted without index in the Parts.
+  std::set<QString> fixed;
+};
+
+std::map<std::string, std::set<int>> Octets(const char* base, int firstText) {
+  std::map<std::string, std::set<int>> out;
+  for (int i = 0; i < 4; ++i) out[base + std::to_string(i + 1)] = {firstText + i};
+  return out;
+}
+
+TEST(EveryWindow, TakesEveryTextFromTheTextTableAndNamesOnlyControlsItHas) {
+  TempDir exe("windows");
+  app::TFFabbroFirmWare main(exe.path());
+  auto newProject = std::make_unique<app::TFNew_Project>();
+  auto openConf = std::make_unique<app::TFOpenConf>();
+  auto parGen = std::make_unique<app::TFParGen>();
+  auto boot = std::make_unique<app::TFBoot>();
+  auto dnet = std::make_unique<app::TFDNet>();
+  auto offsets = std::make_unique<app::TFDefOffset>();
+
+  // A language switch brings the marker texts to every registered window.
+  G().LangStrings = Markers();
+  app::SetLangOfAllForms();
+
+  const QString code = QString::fromStdString(kSW_Code);
+  std::vector<Window> windows = {
+      {&main,
+       {{"L_Begin", {0}},
+        {"L_Step_1", {1}},
+        {"L_Step_6", {6}},
+        {"Btn_Info", {12}},
+        {"Btn_Opz", {13}},
+        {"Btn_Close", {14}},
+        {"Btn_New", {15, 22}},
+        {"Btn_Open", {16, 23}},
+        {"Btn_Prm_Gen", {20, 24}},
+        {"Btn_EtherCAT_Set_Access", {21, 25}},
+        {"Btn_DNet_Net", {49, 50}},
+        {"Btn_DNet_Offset", {51, 52}},
+        {"Btn_CreateBin", {17, 26}},
+        {"L_Name_Conf", {9}},
+        {"L_Name_Conf_L2", {10}}},
+       {code, QString::fromStdString(kSW_Desc), QString::fromStdString(kSW_Title), "velmora.example"}},
+      {newProject.get(),
+       {{"TFNew_Project", {100}},
+        {"L_SW_Desc", {101}},
+        {"Label1", {102}},
+        {"E_New_Proj", {108}},
+        {"Btn_OK", {103, 109}},
+        {"Btn_Cancel", {104, 110}}},
+       {code}},
+      {openConf.get(),
+       {{"TFOpenConf", {200}},
+        {"L_SW_Desc", {201}},
+        {"Label1", {202}},
+        {"ListBox1", {205}},
+        {"Btn_OK", {203, 206}},
+        {"Btn_Cancel", {204, 207}}},
+       {code}},
+      {parGen.get(),
+       {{"TFParGen", {400}},
+        {"L_SW_Desc", {401}},
+        {"Btn_OK", {402, 404}},
+        {"Btn_Cancel", {403, 405}},
+        {"L_EthConn_Device_Name", {407, 408}},
+        {"E_EthConn_Device_Name", {408}},
+        {"CB_EthConn_En_DHCP_Cable", {409, 410}},
+        {"CB_EthConn_En_DHCP_WiFi", {411, 412}},
+        {"CB_EthConn_Enable_DNS", {413, 414}},
+        {"L_EthConn_Pri_DNS", {415}},
+        {"L_EthConn_Sec_DNS", {420}},
+        {"CB_EtherCAT_Master_Clear_Data_On_Fault", {1345, 1346}},
+        {"CB_EtherCAT_Master_Auto_Reset_On_Fails", {1347, 1348}},
+        {"L_DeviceNet_Master_IDDevice", {621, 622}},
+        {"E_DeviceNet_Master_IDDevice", {622}},
+        {"L_DeviceNet_Master_Baudrate", {623, 624}},
+        {"CB_DeviceNet_Master_Baudrate", {624}},
+        {"L_Ethernet_IP", {426}},
+        {"L_Ethernet_SM", {431}},
+        {"CB_Ethernet_En_GAT", {436, 437}},
+        {"CB_PLC_Enable", {1350, 1351}},
+        {"L_PLC_Type", {1352, 1353}},
+        {"CB_PLC_Type", {1353}}},
+       // The section captions are taken once, when the dialog is created; Set_Lang leaves them.
+       {code, "Press Here to Download PLC Software", ".", "125K", "250K", "500K", "Local", "Remote", "Local + Remote",
+        "1. Ethernet Connection", "2. EtherCAT Master", "3. DeviceNet Master", "4. Ethernet", "5. PLC"}},
+      {boot.get(),
+       {{"TFBoot", {1602}},
+        {"L_SW_Desc", {1603}},
+        {"L_IP_Address", {1606}},
+        {"L_Update_Option", {1614}},
+        {"CB_Update_Options", {1615, 1616, 1617, 1632}},
+        {"CB_Update_Option_Read_Back", {1618, 1633}},
+        {"Btn_Cancel", {1619, 1634}},
+        {"Btn_Update", {1620, 1635}}},
+       {code, "."}},
+      {dnet.get(),
+       {{"TFDNet", {2900}},
+        {"L_SW_Desc", {2901}},
+        {"Btn_OK", {2902, 2908}},
+        {"Btn_Cancel", {2903, 2909}},
+        {"Btn_DelRow", {2904, 2910}},
+        {"Btn_InsRow", {2905, 2911}},
+        {"Btn_CopyRow", {2906, 2912}},
+        {"Btn_PasteRow", {2907, 2913}},
+        {"ASG", {2914, 2915, 2916, 2917, 2918, 2919, 2920, 2921, 2922}}},
+       {code}},
+      {offsets.get(),
+       {{"TFDefOffset", {3000}},
+        {"L_SW_Desc", {3001}},
+        {"Btn_OK", {3002, 3004}},
+        {"Btn_Cancel", {3003, 3005}},
+        {"PC_Bytes", {3006, 3007}},
+        {"L_Select_Slave", {3008}},
+        {"L_Position", {3009}},
+        {"L_None", {3010}},
+        {"ACG_DN_Slaves", {3011, 3012, 3013, 3014}},
+        {"ACG_ByteIN", {3015, 3016, 3017}},
+        {"ACG_ByteOUT", {3018, 3019, 3020}}},
+       {code}},
+  };
+  for (auto& [name, texts] : Octets("E_EthConn_Pri_DNS_IP", 416)) windows[3].controls[name] = texts;
+  for (auto& [name, texts] : Octets("E_EthConn_Sec_DNS_IP", 421)) windows[3].controls[name] = texts;
+  for (auto& [name, texts] : Octets("E_Ethernet_IP", 427)) windows[3].controls[name] = texts;
+  for (auto& [name, texts] : Octets("E_Ethernet_SM", 432)) windows[3].controls[name] = texts;
+  for (auto& [name, texts] : Octets("E_Ethernet_GAT", 438)) windows[3].controls[name] = texts;
+  for (auto& [name, texts] : Octets("E_IP", 1621)) windows[4].controls[name] = texts;
+
+  for (const Window& w : windows) {
+    SCOPED_TRACE(w.window->objectName().toStdString());
+    const auto shown = TextsOf(w.window);
+    std::set<int> used;
+    for (const auto& [control, texts] : shown) {
+      for (const QString& text : texts) {
+        const std::set<int> markers = MarkersIn(text);
+        used.insert(markers.begin(), markers.end());
+        // Once the markers are taken out, a text from the table leaves no word behind.
+        QString rest = text;
+        rest.remove(QRegularExpression(QStringLiteral("#[0-9]+")));
+        if (rest.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))) && !w.fixed.count(text))
+          ADD_FAILURE() << control << " shows a text of its own: " << text.toStdString();
+      }
+    }
+    for (const auto& [control, indexes] : w.controls) {
+      const auto it = shown.find(control);
+      if (it == shown.end()) {
+        ADD_FAILURE() << "no control " << control;
+        continue;
+      }
+      std::set<int> found;
+      for (const QString& text : it->second) {
+        const std::set<int> m = MarkersIn(text);
+        found.insert(m.begin(), m.end());
+      }
+      for (int index : indexes) EXPECT_TRUE(found.count(index)) << control << " does not show text " << index;
+    }
+    for (int index : used) {
+      EXPECT_NE(TextTable::BuiltIn(index), " ") << "text " << index << " is shown but has no built-in text";
+    }
+  }
+  G().LangStrings = TextTable();
+}
+
+}  // namespace
+}  // namespace swt::testing
