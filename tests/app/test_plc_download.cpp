@@ -12,7 +12,6 @@
 #include <QSslServer>
 #include <QSslSocket>
 #include <QStandardPaths>
-#include <QTemporaryDir>
 #include <QTimer>
 #include <QPointer>
 
@@ -53,8 +52,8 @@ bool RunOpenSsl(const QString& dir, const QStringList& args, QString& problem) {
 const TestCertificates& Certificates() {
   static const TestCertificates certs = [] {
     TestCertificates c;
-    static QTemporaryDir dir;
-    const QString d = dir.path();
+    static const TempDir dir("plc-certs");
+    const QString d = PathToQ(dir.path());
     const QStringList ec = {"-newkey", "ec", "-pkeyopt", "ec_paramgen_curve:prime256v1", "-nodes"};
     QFile ext(d + "/server.ext");
     ext.open(QIODevice::WriteOnly);

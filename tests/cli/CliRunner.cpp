@@ -5,24 +5,15 @@
 
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
+
+#include "support/TempDir.h"
 
 namespace swt::testing {
 
-namespace {
-std::string Slurp(const std::filesystem::path& p) {
-  std::ifstream in(p, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
-}  // namespace
 
 CliRun RunCli(const std::vector<std::string>& args) {
   namespace fs = std::filesystem;
-  const fs::path dir = fs::temp_directory_path() / ("swt-cli-" + std::to_string(::getpid()));
-  fs::create_directories(dir);
+  const TempDir dir("cli");
   const fs::path out = dir / "out.txt", err = dir / "err.txt";
   CliRun run;
   const pid_t pid = ::fork();
@@ -40,9 +31,8 @@ CliRun RunCli(const std::vector<std::string>& args) {
   int wstatus = 0;
   ::waitpid(pid, &wstatus, 0);
   run.status = WIFEXITED(wstatus) ? WEXITSTATUS(wstatus) : -1;
-  run.out = Slurp(out);
-  run.err = Slurp(err);
-  fs::remove_all(dir);
+  run.out = ReadText(out);
+  run.err = ReadText(err);
   return run;
 }
 

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "CliRunner.h"
+#include "support/TempDir.h"
 #include "lang/TextTable.h"
 #include "util/Files.h"
 
@@ -21,7 +22,8 @@ TEST(Cli, VersionAndHelp) {
 }
 
 TEST(Cli, ExportedLanguageFileReadsBackToTheBuiltInTable) {
-  const auto file = std::filesystem::temp_directory_path() / "swt-export-test.lng";
+  const testing::TempDir dir("cli-export");
+  const auto file = dir / "English.lng";
   auto r = RunCli({"export-lng", file.string()});
   ASSERT_EQ(r.status, 0) << r.err;
   TextTable table;
@@ -35,7 +37,6 @@ TEST(Cli, ExportedLanguageFileReadsBackToTheBuiltInTable) {
       EXPECT_EQ(table[i], builtIn) << "index " << i;
     }
   }
-  std::filesystem::remove(file);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <nlohmann/json.hpp>
 
 #include "CliRunner.h"
+#include "support/TempDir.h"
 #include "util/Files.h"
 
 namespace swt {
@@ -125,8 +126,8 @@ TEST(CliEsi, ModulesDirAndDevicesOutOfRange) {
 }
 
 TEST(CliEsi, FilesWithoutDevicesAndFailures) {
-  const fs::path dir = fs::temp_directory_path() / "swt-cli-esi-test";
-  fs::create_directories(dir);
+  const testing::TempDir scratch("cli-esi");
+  const fs::path& dir = scratch.path();
   ASSERT_TRUE(WriteFileAtomic(dir / "vendor-only.xml", "<EtherCATInfo><Vendor><Id>1</Id><Name>V</Name></Vendor></EtherCATInfo>").ok());
   ASSERT_TRUE(WriteFileAtomic(dir / "bad.xml", "<EtherCATInfo><Vendor></EtherCATInfo>").ok());
   // Bytes that are neither UTF-8 nor declared: texts still come out as UTF-8.
@@ -152,7 +153,6 @@ TEST(CliEsi, FilesWithoutDevicesAndFailures) {
   r = RunCli({"esi", (dir / "missing.xml").string()});
   EXPECT_NE(r.status, 0);
   EXPECT_NE(r.err.find("missing.xml does not exist"), std::string::npos) << r.err;
-  fs::remove_all(dir);
 }
 
 }  // namespace

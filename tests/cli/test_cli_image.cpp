@@ -2,19 +2,15 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <atomic>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
 
 #include "../core/MasterFileFixture.h"
 #include "CliRunner.h"
+#include "support/TempDir.h"
 #include "text/TextRules.h"
 
 namespace swt {
@@ -25,27 +21,14 @@ using testing::RunCli;
 
 class CliProject : public ::testing::Test {
  protected:
-  void SetUp() override {
-    static std::atomic<int> counter{0};
-    dir = fs::temp_directory_path() / ("swt-cli-image-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(dir);
-    fs::create_directories(dir / "bin");
-  }
-  void TearDown() override { fs::remove_all(dir); }
+  void SetUp() override { fs::create_directories(dir / "bin"); }
 
-  void Write(const fs::path& relative, const std::string& text) const {
-    std::ofstream out(dir / relative, std::ios::binary);
-    out << text;
-  }
-  std::string Read(const fs::path& relative) const {
-    std::ifstream in(dir / relative, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
+  void Write(const fs::path& relative, const std::string& text) const { testing::WriteText(dir / relative, text); }
+  std::string Read(const fs::path& relative) const { return testing::ReadText(dir / relative); }
   std::string Bank(int n) const { return (dir / "bin" / ("bank" + std::to_string(n) + ".bin")).string(); }
 
-  fs::path dir;
+  testing::TempDir scratch{"cli-image"};
+  const fs::path dir = scratch.path();
 };
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }

@@ -5,9 +5,8 @@
 #include <memory>
 #include <string>
 
-#include <unistd.h>
-
 #include "esi/EsiFile.h"
+#include "support/TempDir.h"
 
 namespace swt::testing {
 
@@ -45,24 +44,5 @@ inline Decoded Prepared(const std::string& bytes) {
   d.slave->PrepareDevice();
   return d;
 }
-
-// A folder of its own below the system's temporary folder, removed with the object.
-class TempFolder {
- public:
-  TempFolder() {
-    static int counter = 0;
-    path_ = std::filesystem::temp_directory_path() /
-            ("swt-esi-test-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::create_directories(path_);
-  }
-  ~TempFolder() {
-    std::error_code ec;
-    std::filesystem::remove_all(path_, ec);
-  }
-  const std::filesystem::path& path() const { return path_; }
-
- private:
-  std::filesystem::path path_;
-};
 
 }  // namespace swt::testing

@@ -4,49 +4,26 @@
 
 #include <gtest/gtest.h>
 
-#include <unistd.h>
-
-#include <atomic>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
 #include <vector>
+
+#include "support/TempDir.h"
 
 namespace swt::testing {
 
 class Project {
  public:
-  Project() {
-    static std::atomic<int> counter{0};
-    dir_ = std::filesystem::temp_directory_path() /
-           ("swt-image-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    std::filesystem::remove_all(dir_);
-    std::filesystem::create_directories(dir_ / "bin");
-  }
-  ~Project() {
-    std::error_code ec;
-    std::filesystem::remove_all(dir_, ec);
-  }
-  Project(const Project&) = delete;
-  Project& operator=(const Project&) = delete;
-  const std::filesystem::path& dir() const { return dir_; }
-  void Write(const char* name, const std::string& text) const {
-    std::ofstream out(dir_ / name, std::ios::binary);
-    out << text;
-  }
+  Project() { std::filesystem::create_directories(dir() / "bin"); }
+  const std::filesystem::path& dir() const { return scratch_.path(); }
+  void Write(const char* name, const std::string& text) const { WriteText(dir() / name, text); }
 
  private:
-  std::filesystem::path dir_;
+  TempDir scratch_{"image"};
 };
 
-inline std::string Read(const std::filesystem::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+inline std::string Read(const std::filesystem::path& file) { return ReadText(file); }
 
 inline std::string HexRows(const std::string& bytes, size_t around) {
   std::string out;

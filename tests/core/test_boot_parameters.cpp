@@ -9,6 +9,7 @@
 #include <string>
 #include <vector>
 
+#include "support/TempDir.h"
 #include "update/BootParameters.h"
 #include "util/Files.h"
 
@@ -79,12 +80,9 @@ std::string ExpectedHead(const std::string& ip) {
 class BootParameterFile : public ::testing::Test {
  protected:
   void SetUp() override {
-    root_ = fs::temp_directory_path() / ("swt-boot-" + std::to_string(::getpid()));
-    fs::remove_all(root_);
     fs::create_directories(root_ / "PROJECTS" / "Plant A" / "bin");
     fs::create_directories(root_ / "MASTER");
   }
-  void TearDown() override { fs::remove_all(root_); }
 
   BootParameters Params(UpdateOption option, bool readBack) const {
     BootParameters p;
@@ -96,7 +94,8 @@ class BootParameterFile : public ::testing::Test {
     return p;
   }
 
-  fs::path root_;
+  testing::TempDir scratch_{"boot"};
+  const fs::path root_ = scratch_.path();
 };
 
 TEST_F(BootParameterFile, HoldsTheOperationsOfEachUpdateOptionInOrder) {

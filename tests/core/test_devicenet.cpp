@@ -1,12 +1,10 @@
 #include <gtest/gtest.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 
 #include "devicenet/DNetNet.h"
 #include "devicenet/DefOffset.h"
+#include "support/TempDir.h"
 #include "util/Files.h"
 
 namespace swt::devicenet {
@@ -16,25 +14,13 @@ namespace fs = std::filesystem;
 
 class DeviceNetFiles : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("swt-dnet-" + std::to_string(::getpid()) + "-" +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
-  void Write(const fs::path& p, const std::string& text) { std::ofstream(p, std::ios::binary) << text; }
-  std::string Read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
+  static void Write(const fs::path& p, const std::string& text) { testing::WriteText(p, text); }
+  static std::string Read(const fs::path& p) { return testing::ReadText(p); }
   fs::path Net() const { return dir_ / "DNETM_Net.xml"; }
   fs::path DefOff() const { return dir_ / "DNETM_DefOff.xml"; }
 
-  fs::path dir_;
+  testing::TempDir scratch_{"dnet"};
+  const fs::path dir_ = scratch_.path();
 };
 
 // ---- DNETM_Net.xml -----------------------------------------------------------------------------

@@ -7,6 +7,7 @@
 #include <sstream>
 
 #include "shell/PlcDownload.h"
+#include "support/TempDir.h"
 #include "util/AtomicFileWriter.h"
 
 namespace swt {
@@ -43,21 +44,10 @@ TEST(DownloadProgress, MovesOnlyWithAKnownLengthAndNoChunks) {
 
 class AtomicFileWriterTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("swt-afw-" + std::to_string(::getpid()) +
-                                        "-" + ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  static std::string Read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
+  static std::string Read(const fs::path& p) { return testing::ReadText(p); }
   size_t FilesInDir() const { return static_cast<size_t>(std::distance(fs::directory_iterator(dir_), {})); }
-  fs::path dir_;
+  testing::TempDir scratch_{"afw"};
+  const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(AtomicFileWriterTest, TargetAppearsOnlyOnCommit) {

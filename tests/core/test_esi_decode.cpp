@@ -16,7 +16,7 @@ namespace {
 using testing::Decode;
 using testing::DeviceDoc;
 using testing::EsiDoc;
-using testing::TempFolder;
+using testing::TempDir;
 
 // ---- Texts -------------------------------------------------------------------------------------
 
@@ -295,7 +295,7 @@ TEST(EsiDecode, GroupsDevicesAndModulesTakeElementsOfAnyName) {
 }
 
 TEST(EsiDecode, FileEntryPoint) {
-  TempFolder dir;
+  TempDir dir;
   TESI_File slave;
   const Status missing = slave.DecodeESI(dir.path() / "none.xml", dir.path());
   EXPECT_FALSE(missing.ok());
@@ -585,7 +585,7 @@ std::vector<std::string> ModuleNames(const testing::Decoded& d) {
 }
 
 TEST(EsiDecode, ReferencedModulesComeInTheirPlace) {
-  TempFolder dir;
+  TempDir dir;
   std::filesystem::create_directories(dir.path() / "Coupler Modules");
   ASSERT_TRUE(WriteFileAtomic(dir.path() / "Coupler Modules" / "Mods.xml", kModuleFile).ok());
   const std::string ref = R"(<InfoReference>Coupler Modules\Mods.xml</InfoReference>)";
@@ -622,7 +622,7 @@ TEST(EsiDecode, ReferencedModulesComeInTheirPlace) {
 }
 
 TEST(EsiDecode, ReferencedFilesThatAreMissingOrUnusable) {
-  TempFolder dir;
+  TempDir dir;
   const auto write = [&](const char* name, const std::string& text) {
     ASSERT_TRUE(WriteFileAtomic(dir.path() / name, text).ok());
   };
@@ -687,7 +687,7 @@ TEST(EsiDecode, InfoReferencesStayInsideTheirFolder) {
   EXPECT_FALSE(InfoReferencePath({}, "Mods.xml").has_value());
 
   // End to end: a module file beside the folder is not reached by climbing out of it.
-  TempFolder dir;
+  TempDir dir;
   std::filesystem::create_directories(dir.path() / "esi");
   ASSERT_TRUE(WriteFileAtomic(dir.path() / "Mods.xml", kModuleFile).ok());
   const auto d = Decode(EsiDoc(R"(<InfoReference>..\Mods.xml</InfoReference><Descriptions><Devices/></Descriptions>)"),

@@ -4,8 +4,8 @@
 
 #include <filesystem>
 
-#include "util/Encoding.h"
 #include "support/TempDir.h"
+#include "util/Encoding.h"
 #include "util/Files.h"
 #include "util/Loaded.h"
 #include "util/Text.h"
@@ -16,9 +16,8 @@ namespace {
 namespace fs = std::filesystem;
 
 TEST(AtomicWrite, ReplacesTheFileAndLeavesNoTemporaryBehind) {
-  const fs::path dir = fs::temp_directory_path() / "swt-atomic";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const testing::TempDir scratch("atomic");
+  const fs::path& dir = scratch.path();
   const fs::path f = dir / "x.xml";
   ASSERT_TRUE(WriteFileAtomic(f, "first").ok());
   ASSERT_TRUE(WriteFileAtomic(f, "second").ok());
@@ -26,13 +25,11 @@ TEST(AtomicWrite, ReplacesTheFileAndLeavesNoTemporaryBehind) {
   EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
   ASSERT_TRUE(KeepBackup(f).ok());
   EXPECT_EQ(*ReadFileBytes(dir / "x.xml.bak"), "second");
-  fs::remove_all(dir);
 }
 
 TEST(AtomicWrite, FailureNamesTheFileAndKeepsTheOldOne) {
-  const fs::path dir = fs::temp_directory_path() / "swt-atomic-ro";
-  fs::remove_all(dir);
-  fs::create_directories(dir);
+  const testing::TempDir scratch("atomic-ro");
+  const fs::path& dir = scratch.path();
   const fs::path f = dir / "keep.bin";
   ASSERT_TRUE(WriteFileAtomic(f, "old").ok());
   const Status missingDir = WriteFileAtomic(dir / "no" / "such" / "f.bin", "x");
@@ -44,7 +41,6 @@ TEST(AtomicWrite, FailureNamesTheFileAndKeepsTheOldOne) {
     ::chmod(dir.c_str(), 0755);
   }
   EXPECT_EQ(*ReadFileBytes(f), "old");
-  fs::remove_all(dir);
 }
 
 TEST(SaveTarget, KeepsADamagedFileOnceBeforeReplacingIt) {

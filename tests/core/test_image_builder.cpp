@@ -15,6 +15,7 @@
 #include "image/USaveBincc.h"
 #include "lang/TextTable.h"
 #include "pargen/ParGen.h"
+#include "support/TempDir.h"
 
 namespace swt {
 namespace {

@@ -4,6 +4,7 @@
 #include <fstream>
 
 #include "lang/TextTable.h"
+#include "support/TempDir.h"
 #include "util/Files.h"
 
 namespace swt {
@@ -85,8 +86,8 @@ TEST(TextTable, NoTextThatAWindowShowsIsBlank) {
 }
 
 TEST(TextTable, LanguageFileOverlaysBuiltInTextsAndSwitchingBackRestoresThem) {
-  const fs::path dir = fs::temp_directory_path() / "swt-lang-test";
-  fs::create_directories(dir);
+  const testing::TempDir scratch("lang");
+  const fs::path& dir = scratch.path();
   ASSERT_TRUE(WriteFileAtomic(dir / "Italiano.lng",
                               "; header\r\nSTR15 = Nuova Configurazione\r\nSTR16 = Apri\r\nSTR16 = Apri Configurazione\r\n")
                   .ok());
@@ -113,7 +114,6 @@ TEST(TextTable, LanguageFileOverlaysBuiltInTextsAndSwitchingBackRestoresThem) {
   lang = "italiano";  // language files are found ignoring letter case
   Init_Language(t, dir, lang);
   EXPECT_EQ(t[15], "Nuova Configurazione");
-  fs::remove_all(dir);
 }
 
 TEST(TextTable, LinesEndInCrLfLfOrALoneCr) {
@@ -167,8 +167,8 @@ TEST(TextTable, ReadsUtf16AndWindows1252Files) {
     be.push_back(c);
   }
   be += "\x03\xA9";
-  const fs::path dir = fs::temp_directory_path() / "swt-lang-enc";
-  fs::create_directories(dir);
+  const testing::TempDir scratch("lang-enc");
+  const fs::path& dir = scratch.path();
   ASSERT_TRUE(WriteFileAtomic(dir / "a.lng", u16).ok());
   ASSERT_TRUE(WriteFileAtomic(dir / "b.lng", be).ok());
   ASSERT_TRUE(WriteFileAtomic(dir / "c.lng", "STR17 = Gr\xFC\xDF \x80\n").ok());            // Windows-1252
@@ -182,7 +182,6 @@ TEST(TextTable, ReadsUtf16AndWindows1252Files) {
   EXPECT_EQ(t[19], "\xE4\xB8\xAD");
   t.Load_Lng_File(dir / "missing.lng");  // unreadable: nothing changes
   EXPECT_EQ(t[15], "Caf\xC3\xA9");
-  fs::remove_all(dir);
 }
 
 TEST(TextTable, ExportedFileReadsBackToTheSameTable) {

@@ -1,14 +1,11 @@
 #include <gtest/gtest.h>
 
-#include <atomic>
 #include <filesystem>
-#include <fstream>
-#include <sstream>
 #include <string>
-#include <unistd.h>
 
 #include "lang/TextTable.h"
 #include "pargen/ParGen.h"
+#include "support/TempDir.h"
 #include "util/Files.h"
 #include "xml/Xml.h"
 
@@ -24,35 +21,9 @@ namespace {
 namespace fs = std::filesystem;
 using V = ParGenValue;
 
-class ScratchDir {
- public:
-  ScratchDir() {
-    static std::atomic<int> counter{0};
-    path_ = fs::temp_directory_path() / ("swt-pargen-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(path_);
-    fs::create_directories(path_);
-  }
-  ~ScratchDir() {
-    std::error_code ec;
-    fs::remove_all(path_, ec);
-  }
-  fs::path operator/(const char* name) const { return path_ / name; }
+void Write(const fs::path& file, const std::string& text) { testing::WriteText(file, text); }
 
- private:
-  fs::path path_;
-};
-
-void Write(const fs::path& file, const std::string& text) {
-  std::ofstream out(file, std::ios::binary);
-  out << text;
-}
-
-std::string Read(const fs::path& file) {
-  std::ifstream in(file, std::ios::binary);
-  std::stringstream ss;
-  ss << in.rdbuf();
-  return ss.str();
-}
+std::string Read(const fs::path& file) { return testing::ReadText(file); }
 
 ParGen FromXml(const std::string& xml) {
   const Loaded<ParGen> load = ParseParGen(xml, "ParGen.xml");
@@ -182,7 +153,7 @@ TEST(ParGenFile, WritesRootThenCommentAndTheElementsInOrderWithoutDeclarationOrI
 }
 
 TEST(ParGenFile, WrittenFileReadsBackEveryValueButWiFiDhcp) {
-  ScratchDir dir;
+  const testing::TempDir dir("pargen");
   const fs::path file = dir / "ParGen.xml";
   const ParGen written = Unusual();
   ASSERT_TRUE(WriteParGen(file, written).ok());
@@ -285,7 +256,7 @@ TEST(ParGenFile, PlcTypeIsMatchedExactlyAndLocalOtherwise) {
 }
 
 TEST(ParGenFile, MissingFileGivesDefaultsWithoutAProblem) {
-  ScratchDir dir;
+  const testing::TempDir dir("pargen");
   const Loaded<ParGen> load = ReadParGen(dir / "ParGen.xml");
   EXPECT_FALSE(load.fileExists);
   EXPECT_TRUE(load.problems.empty());
@@ -294,7 +265,7 @@ TEST(ParGenFile, MissingFileGivesDefaultsWithoutAProblem) {
 }
 
 TEST(ParGenFile, DamagedFileGivesDefaultsAndAProblemNamingTheFile) {
-  ScratchDir dir;
+  const testing::TempDir dir("pargen");
   const fs::path file = dir / "ParGen.xml";
   for (const std::string& text : {std::string("<Par_Gen><Ethernet_IP1>10</Ethernet_IP1>"), std::string("")}) {
     Write(file, text);

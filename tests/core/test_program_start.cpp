@@ -15,6 +15,7 @@
 #include <system_error>
 
 #include "FakeClock.h"
+#include "support/TempDir.h"
 #include "update/ProgramStart.h"
 #include "util/Files.h"
 
@@ -80,27 +81,16 @@ TEST(Start_Program, WaitsForTheEndOrTheLimitAndNeverLonger) {
 
 class ProcessStarterTest : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("swt-start-" + std::to_string(::getpid()));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-
   fs::path Script(const std::string& name, const std::string& body, bool executable = true) {
     const fs::path p = dir_ / name;
     std::ofstream(p) << "#!/bin/sh\n" << body;
     ::chmod(p.c_str(), executable ? 0755 : 0644);
     return p;
   }
-  std::string Read(const fs::path& p) {
-    std::ifstream in(p);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
+  static std::string Read(const fs::path& p) { return testing::ReadText(p); }
 
-  fs::path dir_;
+  testing::TempDir scratch_{"start"};
+  const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(ProcessStarterTest, RunsTheProgramInItsFolderWithoutArgumentsAndWaitsForIt) {

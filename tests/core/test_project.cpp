@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "project/Project.h"
+#include "support/TempDir.h"
 #include "util/Files.h"
 
 namespace swt {
@@ -12,14 +13,8 @@ namespace fs = std::filesystem;
 
 class ProjectsDir : public ::testing::Test {
  protected:
-  void SetUp() override {
-    dir_ = fs::temp_directory_path() / ("swt-projects-" + std::to_string(::testing::UnitTest::GetInstance()->random_seed()) +
-                                        ::testing::UnitTest::GetInstance()->current_test_info()->name());
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override { fs::remove_all(dir_); }
-  fs::path dir_;
+  testing::TempDir scratch_{"projects"};
+  const fs::path dir_ = scratch_.path();
 };
 
 TEST(ProjectNames, RefusesWhatCannotBeAPortableFolderName) {

@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "settings/Settings.h"
+#include "support/TempDir.h"
 #include "util/Files.h"
 
 namespace swt {
@@ -74,7 +75,8 @@ TEST(SettingsFile, DamagedOrMissingFileGivesDefaults) {
   const Loaded<Settings> damaged = ParseSettings("<Conf_Settings><lastproj>");
   EXPECT_FALSE(damaged.problems.empty());
   EXPECT_TRUE(damaged.value == Settings());
-  const Loaded<Settings> missing = ReadSettings(fs::temp_directory_path() / "no-such-dir" / "Fabbro.xml");
+  const testing::TempDir dir("settings");
+  const Loaded<Settings> missing = ReadSettings(dir / "no-such-dir" / "Fabbro.xml");
   EXPECT_TRUE(missing.problems.empty());
   EXPECT_TRUE(missing.value == Settings());
 }
@@ -90,14 +92,14 @@ TEST(SettingsFile, WrittenInFixedOrderAndReadBack) {
             "<enable_internet>0</enable_internet><enable_update>0</enable_update>"
             "<enable_jump_field_tables>0</enable_jump_field_tables><Double_Click_Auto_Size>0</Double_Click_Auto_Size>"
             "</lastinternet></Conf_Settings>");
-  const fs::path file = fs::temp_directory_path() / "swt-settings-test.xml";
+  const testing::TempDir dir("settings");
+  const fs::path file = dir / "Fabbro.xml";
   ASSERT_TRUE(WriteSettings(file, s).ok());
   EXPECT_TRUE(ReadSettings(file).value == s);
   s.Project_Name = "  ";
   s.Device_IP_Address = " ";
   ASSERT_TRUE(WriteSettings(file, s).ok());
   EXPECT_TRUE(ReadSettings(file).value == s);
-  fs::remove(file);
 }
 
 }  // namespace
