@@ -143,13 +143,13 @@ TEST(TextTable, LinesEndInCrLfLfOrALoneCr) {
     u16.push_back(c);
     u16.push_back('\0');
   }
-  const fs::path file = fs::temp_directory_path() / "swt-lang-cr.lng";
+  const testing::TempDir dir("lang-cr");
+  const fs::path file = dir / "Italiano.lng";
   ASSERT_TRUE(WriteFileAtomic(file, u16).ok());
   TextTable t;
   t.Load_Lng_File(file);
   EXPECT_EQ(t[15], "Nuova");
   EXPECT_EQ(t[16], "Apri");
-  fs::remove(file);
 }
 
 TEST(TextTable, ReadsUtf16AndWindows1252Files) {
