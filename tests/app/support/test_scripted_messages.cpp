@@ -24,55 +24,49 @@ TEST(ScriptedMessages, TheBoxShownMustBeTheBoxExpected) {
     EXPECT_EQ(boxes.shown(), 3);
   }
 
-  // Each of these fails the test that runs it.
-  EXPECT_NONFATAL_FAILURE(
-      {
-        ScriptedMessages boxes;
-        boxes.Expect(MsgIcon::Question, MsgButtons::YesNo, "Sure?", MsgAnswer::Yes);
-        ShowMessage(nullptr, MsgIcon::Question, MsgButtons::Ok, "Sure?");
-      },
-      "buttons of the box Sure?");
-  EXPECT_NONFATAL_FAILURE(
-      {
-        ScriptedMessages boxes;
-        boxes.Expect(MsgIcon::Question, MsgButtons::YesNoCancel, "Remove?", MsgAnswer::Yes);
-        ShowMessage(nullptr, MsgIcon::Question, MsgButtons::YesNo, "Remove?");
-      },
-      "Yes/No/Cancel");
-  EXPECT_NONFATAL_FAILURE(
-      {
-        ScriptedMessages boxes;
-        boxes.Expect(MsgIcon::Error, "Refused");
-        ShowMessage(nullptr, MsgIcon::Warning, MsgButtons::Ok, "Refused");
-      },
-      "icon of the box Refused");
-  EXPECT_NONFATAL_FAILURE(
-      {
-        ScriptedMessages boxes;
-        boxes.Expect(MsgIcon::Error, "Refused");
-        ShowMessage(nullptr, MsgIcon::Error, MsgButtons::Ok, "Refused, and more");
-      },
-      "Refused, and more");
-  EXPECT_NONFATAL_FAILURE(
-      {
-        ScriptedMessages boxes;
-        ShowMessage(nullptr, MsgIcon::Information, MsgButtons::Ok, "Done");
-      },
-      "unexpected information box: Done");
-  EXPECT_NONFATAL_FAILURE(
-      {
-        ScriptedMessages boxes;
-        boxes.Expect(MsgIcon::Error, "Never shown");
-      },
-      "never shown");
-  // An answer the box does not offer is a mistake of the test itself.
-  EXPECT_NONFATAL_FAILURE(
-      {
-        ScriptedMessages boxes;
-        boxes.Expect(MsgIcon::Question, MsgButtons::YesNo, "Sure?", MsgAnswer::Cancel);
-        ShowMessage(nullptr, MsgIcon::Question, MsgButtons::YesNo, "Sure?");
-      },
-      "cannot be answered so");
+}
+
+// A box that differs from the script, a box never scripted, a scripted box never shown: each fails
+// the test that runs it.
+struct Surprise {
+  const char* failure;  // part of the failure message
+  void (*script)(ScriptedMessages&);
+  void (*show)();
+};
+
+const Surprise kSurprises[] = {
+    {"buttons of the box Sure?",
+     [](ScriptedMessages& b) { b.Expect(MsgIcon::Question, MsgButtons::YesNo, "Sure?", MsgAnswer::Yes); },
+     [] { ShowMessage(nullptr, MsgIcon::Question, MsgButtons::Ok, "Sure?"); }},
+    {"Yes/No/Cancel",
+     [](ScriptedMessages& b) { b.Expect(MsgIcon::Question, MsgButtons::YesNoCancel, "Remove?", MsgAnswer::Yes); },
+     [] { ShowMessage(nullptr, MsgIcon::Question, MsgButtons::YesNo, "Remove?"); }},
+    {"icon of the box Refused", [](ScriptedMessages& b) { b.Expect(MsgIcon::Error, "Refused"); },
+     [] { ShowMessage(nullptr, MsgIcon::Warning, MsgButtons::Ok, "Refused"); }},
+    {"Refused, and more", [](ScriptedMessages& b) { b.Expect(MsgIcon::Error, "Refused"); },
+     [] { ShowMessage(nullptr, MsgIcon::Error, MsgButtons::Ok, "Refused, and more"); }},
+    {"unexpected information box: Done", [](ScriptedMessages&) {},
+     [] { ShowMessage(nullptr, MsgIcon::Information, MsgButtons::Ok, "Done"); }},
+    {"never shown", [](ScriptedMessages& b) { b.Expect(MsgIcon::Error, "Never shown"); }, [] {}},
+    // An answer the box does not offer is a mistake of the test itself.
+    {"cannot be answered so",
+     [](ScriptedMessages& b) { b.Expect(MsgIcon::Question, MsgButtons::YesNo, "Sure?", MsgAnswer::Cancel); },
+     [] { ShowMessage(nullptr, MsgIcon::Question, MsgButtons::YesNo, "Sure?"); }},
+};
+
+const Surprise* gSurprise = nullptr;  // the failure check runs its statement without the test's locals
+
+TEST(ScriptedMessages, ABoxOtherThanTheScriptedOneFailsTheTest) {
+  for (const Surprise& surprise : kSurprises) {
+    gSurprise = &surprise;
+    EXPECT_NONFATAL_FAILURE(
+        {
+          ScriptedMessages boxes;
+          gSurprise->script(boxes);
+          gSurprise->show();
+        },
+        surprise.failure);
+  }
 }
 
 }  // namespace
