@@ -1,7 +1,5 @@
 #include "lang/TextTable.h"
 
-#include <system_error>
-
 #include "util/Encoding.h"
 #include "util/Files.h"
 #include "util/Text.h"
@@ -108,14 +106,7 @@ void TextTable::Load_Lng_File(const std::filesystem::path& path) {
 
 std::filesystem::path FindLanguageFile(const std::filesystem::path& languageDir, const std::string& language) {
   if (language.empty()) return {};
-  const std::string wanted = language + ".lng";
-  std::error_code ec;
-  const std::filesystem::path exact = languageDir / PathFromText(wanted);
-  if (std::filesystem::is_regular_file(exact, ec)) return exact;
-  for (std::filesystem::directory_iterator it(languageDir, ec), end; !ec && it != end; it.increment(ec)) {
-    if (it->is_regular_file(ec) && IEquals(PathText(it->path().filename()), wanted)) return it->path();
-  }
-  return {};
+  return FindFileIgnoringCase(languageDir, language + ".lng");
 }
 
 void Init_Language(TextTable& table, const std::filesystem::path& languageDir, std::string& currentLanguage) {

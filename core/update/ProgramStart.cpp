@@ -28,12 +28,7 @@ ProgramWait Start_Program(IProgramStarter& starter, const fs::path& program, con
                           bool hidden, const fs::path& workingDir, const WaitHooks& hooks,
                           std::chrono::milliseconds limit) {
   if (!starter.Start(program, parameters, hidden, workingDir)) return ProgramWait::NotStarted;
-  const auto start = hooks.now();
-  while (starter.Running()) {
-    if (hooks.now() - start >= limit) return ProgramWait::TimeUp;
-    hooks.sleep(kPollStep);
-    hooks.processEvents();
-  }
+  if (!Wait_Until([&starter] { return !starter.Running(); }, limit, hooks)) return ProgramWait::TimeUp;
   return ProgramWait::Ended;
 }
 

@@ -1,5 +1,5 @@
 #pragma once
-// The waits of an update (the ping, the download tool) run on the user-interface thread and keep
+// The waits of an update (the ping, the download tool) and of the update check run on the user-interface thread and keep
 // the windows painted between their polls. The clock, the sleep and the event pump are passed in,
 // so the waiting rules can be tested without waiting.
 
@@ -21,5 +21,10 @@ struct WaitHooks {
 
 // The step of every polling loop of an update.
 constexpr std::chrono::milliseconds kPollStep{10};
+
+// Polls `done` every 10 ms, letting the user interface work between polls, until it holds (true)
+// or `limit` has passed since the first poll (false). `done` is asked first, so work that has
+// already ended costs no sleep.
+bool Wait_Until(const std::function<bool()>& done, std::chrono::milliseconds limit, const WaitHooks& hooks);
 
 }  // namespace swt

@@ -1,8 +1,10 @@
 #include "util/Files.h"
 
 #include <fstream>
+#include <system_error>
 
 #include "util/AtomicFileWriter.h"
+#include "util/Text.h"
 
 namespace swt {
 
@@ -42,6 +44,17 @@ Result<std::string> ReadFileBytes(const fs::path& path) {
   in.seekg(0, std::ios::beg);
   if (size > 0 && !in.read(data.data(), size)) return Error{"Cannot read the file " + PathText(path)};
   return data;
+}
+
+fs::path FindFileIgnoringCase(const fs::path& dir, std::string_view name) {
+  if (name.empty()) return {};
+  std::error_code ec;
+  const fs::path exact = dir / PathFromText(name);
+  if (fs::is_regular_file(exact, ec)) return exact;
+  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
+    if (it->is_regular_file(ec) && IEquals(PathText(it->path().filename()), name)) return it->path();
+  }
+  return {};
 }
 
 Status KeepBackup(const fs::path& path) {

@@ -25,6 +25,10 @@ Result<std::string> ReadFileBytes(const fs::path& path);
 // the program cannot read completely is not lost when it is replaced by a new one.
 Status KeepBackup(const fs::path& path);
 
+// The regular file `name` in `dir` (links to one count): the exact name when it exists, else the
+// first whose name equals it ignoring letter case, as on Windows; empty when there is none.
+fs::path FindFileIgnoringCase(const fs::path& dir, std::string_view name);
+
 // Native text of a path for messages and files, in UTF-8.
 std::string PathText(const fs::path& path);
 
