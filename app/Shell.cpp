@@ -1,5 +1,7 @@
 #include "Shell.h"
 
+#include <QCoreApplication>
+
 #include "LangForms.h"
 #include "util/Files.h"
 
@@ -8,6 +10,30 @@ namespace swt::app {
 Globals& G() {
   static Globals g;
   return g;
+}
+
+Settings CurrentSettings() {
+  const Globals& g = G();
+  Settings s;
+  s.Project_Name = g.Project_Name;
+  s.Device_IP_Address = g.Device_IP_Address;
+  s.Current_Language = g.Current_Language;
+  s.enable_internet = g.enable_internet;
+  s.enable_update = g.enable_update;
+  s.enable_jump_field_tables = g.enable_jump_field_tables;
+  s.Double_Click_Auto_Size = g.Double_Click_Auto_Size;
+  return s;
+}
+
+void TakeSettings(const Settings& s) {
+  Globals& g = G();
+  g.Project_Name = s.Project_Name;
+  g.Device_IP_Address = s.Device_IP_Address;
+  g.Current_Language = s.Current_Language;
+  g.enable_internet = s.enable_internet;
+  g.enable_update = s.enable_update;
+  g.enable_jump_field_tables = s.enable_jump_field_tables;
+  g.Double_Click_Auto_Size = s.Double_Click_Auto_Size;
 }
 
 void Set_Files() {
@@ -24,6 +50,12 @@ void Switch_Language(const std::string& name) {
   Init_Language(G().LangStrings, G().Language_Dir, G().Current_Language);
   G().Current_Language = remembered;
   SetLangOfAllForms();
+}
+
+WaitHooks UserInterfaceWait() {
+  WaitHooks hooks;
+  hooks.processEvents = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
+  return hooks;
 }
 
 QString LS(int index) { return QString::fromStdString(G().LangStrings[index]); }

@@ -12,6 +12,8 @@
 
 #include "lang/TextTable.h"
 #include "project/Project.h"
+#include "settings/Settings.h"
+#include "update/WaitHooks.h"
 
 namespace swt::app {
 
@@ -41,12 +43,21 @@ struct Globals {
 
 Globals& G();
 
+// The seven values of the settings file as the globals hold them, and back.
+Settings CurrentSettings();
+void TakeSettings(const Settings& s);
+
 // Derives the paths of the active configuration's files from Project_Dir.
 void Set_Files();
 
 // Shows the user interface in another language at once; Current_Language itself is kept (the
 // options dialog commits it later).
 void Switch_Language(const std::string& name);
+
+// How the program waits on the user-interface thread (for a ping, the download tool, the version
+// service): between polls the windows paint and timers run, while the user's input is held back
+// until the wait is over.
+WaitHooks UserInterfaceWait();
 
 // Text `index` of the current language.
 QString LS(int index);

@@ -11,7 +11,6 @@
 #include <QNetworkRequest>
 #include <QScopeGuard>
 #include <QScreen>
-#include <QSslConfiguration>
 #include <QStandardPaths>
 #include <QTimer>
 #include <QUrl>
@@ -22,7 +21,6 @@
 #include "lang/TextFill.h"
 #include "Widgets.h"
 #include "shell/PlcDownload.h"
-#include "shell/Product.h"
 #include "util/AtomicFileWriter.h"
 
 namespace swt::app {
@@ -82,18 +80,7 @@ QString SecondsText(int ms) {
 FetchResult FetchToFile(const QUrl& url, AtomicFileWriter& out, TFDownloadProgress* form) {
   const MakerSiteAccess& site = makerSite();
   QNetworkAccessManager nam;
-  QNetworkRequest request(url);
-  QSslConfiguration ssl = QSslConfiguration::defaultConfiguration();
-  ssl.setProtocol(QSsl::TlsV1_2);
-  ssl.setPeerVerifyMode(QSslSocket::VerifyPeer);
-  if (!site.extraCaCertificates.isEmpty()) ssl.addCaCertificates(site.extraCaCertificates);
-  request.setSslConfiguration(ssl);
-  // HTTP/1.1 only, so that the progress rule sees the answer's own length and transfer coding;
-  // no compression, so that the bytes counted are the bytes announced.
-  request.setAttribute(QNetworkRequest::Http2AllowedAttribute, false);
-  request.setRawHeader("Accept-Encoding", "identity");
-  request.setAttribute(QNetworkRequest::RedirectPolicyAttribute, QNetworkRequest::NoLessSafeRedirectPolicy);
-  request.setHeader(QNetworkRequest::UserAgentHeader, ToQ(kSW_Code + "/" + kSW_Version));
+  const QNetworkRequest request = MakerSiteRequest(url);
 
   FetchResult result;
   QString failure;

@@ -5,19 +5,23 @@
 #include <QCloseEvent>
 #include <QMouseEvent>
 
+#include "MakerSite.h"
 #include "Seams.h"
 #include "Shell.h"
+#include "UAbout.h"
 #include "UBoot.h"
 #include "UDNet.h"
 #include "UDefOffset.h"
 #include "UNew_Project.h"
 #include "UOpenConf.h"
 #include "UParGen.h"
+#include "USoftOptions.h"
 #include "image/USaveBincc.h"
 #include "lang/TextFill.h"
 #include "project/Project.h"
 #include "settings/Settings.h"
 #include "shell/Product.h"
+#include "shell/UpdateCheck.h"
 #include "util/Files.h"
 
 namespace swt::app {
@@ -68,7 +72,10 @@ void TFFabbroFirmWare::FormCreate(const std::filesystem::path& exeDir) {
   LL_Update->setObjectName(QStringLiteral("LL_Update"));
   LL_Update->move(208, 19);
   LL_Update->setTextFormat(Qt::RichText);
+  LL_Update->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
+  LL_Update->setOpenExternalLinks(false);
   LL_Update->hide();
+  connect(LL_Update, &QLabel::linkActivated, this, &TFFabbroFirmWare::LL_UpdateLinkClick);
   Btn_Info = MakeImageButton(this, "Btn_Info", QStyle::SP_MessageBoxInformation, 516);
   Btn_Opz = MakeImageButton(this, "Btn_Opz", QStyle::SP_FileDialogDetailedView, 574);
   Btn_Close = MakeImageButton(this, "Btn_Close", QStyle::SP_DialogCloseButton, 632);
@@ -100,7 +107,7 @@ void TFFabbroFirmWare::FormCreate(const std::filesystem::path& exeDir) {
   L_Velmora = MakeGreyLabel(this, "L_Velmora", 0, true);
   L_Velmora->move(565, L_Step[5]->y());
   L_Velmora->setCursor(Qt::PointingHandCursor);
-  L_Velmora->setText(QStringLiteral("velmora.example"));
+  L_Velmora->setText(ToQ(kMakerWebAddress));
   L_Velmora->adjustSize();
   L_Velmora->installEventFilter(this);
 
@@ -111,7 +118,7 @@ void TFFabbroFirmWare::FormCreate(const std::filesystem::path& exeDir) {
 
   Timer_Update = new QTimer(this);
   Timer_Update->setObjectName(QStringLiteral("Timer_Update"));
-  Timer_Update->setInterval(60000);
+  Timer_Update->setInterval(static_cast<int>(kUpdateFirstDelay.count()));
   connect(Timer_Update, &QTimer::timeout, this, &TFFabbroFirmWare::Timer_UpdateTimer);
 
   for (TLbButton* b : {Btn_Info, Btn_Opz, Btn_Close, Btn_New, Btn_Open, Btn_Prm_Gen, Btn_EtherCAT_Set_Access,
@@ -135,19 +142,12 @@ void TFFabbroFirmWare::FormCreate(const std::filesystem::path& exeDir) {
 
   // 5. Settings.
   const Loaded<Settings> read = ReadSettings(g.Exe_Dir / "Fabbro.xml");
-  const Settings& s = read.value;
-  g.Project_Name = s.Project_Name;
-  g.Device_IP_Address = s.Device_IP_Address;
-  g.Current_Language = s.Current_Language;
-  g.enable_internet = s.enable_internet;
-  g.enable_update = s.enable_update;
-  g.enable_jump_field_tables = s.enable_jump_field_tables;
-  g.Double_Click_Auto_Size = s.Double_Click_Auto_Size;
+  TakeSettings(read.value);
   settingsTarget_ = SaveTarget(g.Exe_Dir / "Fabbro.xml", read);
   settingsProblems_ = read.problems;
 
   // 6.
-  if (g.enable_internet && g.enable_update) Timer_Update->start();
+  Switch_Update_Timer();
 
   // 7.
   setWindowTitle(ToQ(kSW_Title));
@@ -177,6 +177,8 @@ void TFFabbroFirmWare::FormCreate(const std::filesystem::path& exeDir) {
 void TFFabbroFirmWare::CreateForms() {
   FNew_Project = std::make_unique<TFNew_Project>(this);
   FOpenConf = std::make_unique<TFOpenConf>(this);
+  FAbout = std::make_unique<TFAbout>(this);
+  FSoftOptions = std::make_unique<TFSoftOptions>(this);
   FParGen = std::make_unique<TFParGen>(this);
   FBoot = std::make_unique<TFBoot>(this);
   FDefOffset = std::make_unique<TFDefOffset>(this);
@@ -217,6 +219,7 @@ void TFFabbroFirmWare::Set_Lang() {
   Btn_CreateBin->setText(LS(17));
   Btn_CreateBin->SetHint(LS(26));
   ShowConfigurationLines();
+  ShowUpdateLink();
   NameControlsForAccessibility(this);
 }
 
@@ -227,7 +230,17 @@ void TFFabbroFirmWare::Btn_Click(QObject* sender) {
     close();
     return;
   }
-  if (sender == Btn_Info || sender == Btn_Opz) return;  // About and the options dialog come later
+  if (sender == Btn_Info) {
+    if (FAbout) FAbout->exec();
+    return;
+  }
+  if (sender == Btn_Opz) {
+    if (FSoftOptions && FSoftOptions->exec() == QDialog::Accepted) {
+      Save_Setting();
+      Switch_Update_Timer();
+    }
+    return;
+  }
   if (!G().ProjectActive()) {
     ShowError(this, LS(18));
     return;
@@ -283,26 +296,51 @@ void TFFabbroFirmWare::Update_Device() {
   FBoot->exec();
 }
 
+void TFFabbroFirmWare::Switch_Update_Timer() {
+  const Globals& g = G();
+  switch (Update_Timer_Switch(Update_Timer_Wanted(g.enable_internet, g.enable_update), Timer_Update->isActive())) {
+    case TimerSwitch::Start:
+      Timer_Update->start();
+      break;
+    case TimerSwitch::Stop:
+      Timer_Update->stop();
+      break;
+    case TimerSwitch::Keep:
+      break;
+  }
+}
+
 void TFFabbroFirmWare::Timer_UpdateTimer() {
-  // The version check is not part of this build: the timer keeps its rhythm without asking.
   Timer_Update->stop();
-  Timer_Update->setInterval(7200000);
+  if (VersionCheckRunning() || (FBoot && FBoot->Busy())) {
+    // The program already waits for something (a check asked by hand, a ping, the download tool);
+    // a question asked inside that wait would stretch it. Try again a little later.
+    Timer_Update->setInterval(static_cast<int>(kUpdateFirstDelay.count()));
+    Timer_Update->start();
+    return;
+  }
+  updateFound_ = Check_Version();
+  ShowUpdateLink();
+  Timer_Update->setInterval(static_cast<int>(kUpdatePeriod.count()));
   Timer_Update->start();
 }
 
-void TFFabbroFirmWare::L_VelmoraClick() { services().urls->OpenUrl(ToQ(kMakerWebSite + kMakerHomePage)); }
+void TFFabbroFirmWare::ShowUpdateLink() {
+  if (!updateFound_) {
+    LL_Update->hide();
+    return;
+  }
+  LL_Update->setText(DownloadPageLink(LS(19)));
+  LL_Update->adjustSize();
+  LL_Update->show();
+}
+
+void TFFabbroFirmWare::LL_UpdateLinkClick(const QString& link) { services().urls->OpenUrl(link); }
+
+void TFFabbroFirmWare::L_VelmoraClick() { OpenMakerHomePage(); }
 
 bool TFFabbroFirmWare::Save_Setting() {
-  const Globals& g = G();
-  Settings s;
-  s.Project_Name = g.Project_Name;
-  s.Device_IP_Address = g.Device_IP_Address;
-  s.Current_Language = g.Current_Language;
-  s.enable_internet = g.enable_internet;
-  s.enable_update = g.enable_update;
-  s.enable_jump_field_tables = g.enable_jump_field_tables;
-  s.Double_Click_Auto_Size = g.Double_Click_Auto_Size;
-  const Status st = settingsTarget_.Write(SettingsXml(s));
+  const Status st = settingsTarget_.Write(SettingsXml(CurrentSettings()));
   if (!st.ok()) {
     ShowError(this, LS(54) + QLatin1Char(' ') + ToQ(st.message()));
     return false;

@@ -19,6 +19,8 @@ namespace swt::app {
 
 class TFNew_Project;
 class TFOpenConf;
+class TFAbout;
+class TFSoftOptions;
 class TFParGen;
 class TFBoot;
 class TFDNet;
@@ -43,6 +45,7 @@ class TFFabbroFirmWare : public QWidget, public ILangForm {
   void Update_Device();
   void L_VelmoraClick();
   void Timer_UpdateTimer();
+  void LL_UpdateLinkClick(const QString& link);
 
   // Shows text 11 and the name, or texts 9 and 10, as the active configuration says.
   void ShowConfigurationLines();
@@ -74,6 +77,8 @@ class TFFabbroFirmWare : public QWidget, public ILangForm {
 
   std::unique_ptr<TFNew_Project> FNew_Project;
   std::unique_ptr<TFOpenConf> FOpenConf;
+  std::unique_ptr<TFAbout> FAbout;
+  std::unique_ptr<TFSoftOptions> FSoftOptions;
   std::unique_ptr<TFParGen> FParGen;
   std::unique_ptr<TFBoot> FBoot;
   std::unique_ptr<TFDNet> FDNet;
@@ -87,6 +92,11 @@ class TFFabbroFirmWare : public QWidget, public ILangForm {
   void FormCreate(const std::filesystem::path& exeDir);
   SaveTarget settingsTarget_;
   std::vector<std::string> settingsProblems_;
+  // Switches Timer_Update on or off as the options say; a running countdown is kept.
+  void Switch_Update_Timer();
+  // Shows LL_Update as the last automatic check found.
+  void ShowUpdateLink();
+  bool updateFound_ = false;
 };
 
 }  // namespace swt::app

@@ -7,8 +7,13 @@
 #include <QComboBox>
 #include <QHBoxLayout>
 #include <QHeaderView>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QPainter>
+#include <QPainterPath>
 #include <QPalette>
+#include <QStyleOptionFocusRect>
 
 #include "Shell.h"
 #include "shell/Product.h"
@@ -65,9 +70,7 @@ void SetElidedText(QLabel* label, const QString& text, int maxWidth) {
   if (label->width() > maxWidth) label->resize(maxWidth, label->height());
 }
 
-QLabel* MakeGreyLabel(QWidget* parent, const char* objectName, int pixelHeight, bool bold) {
-  auto* l = new QLabel(parent);
-  l->setObjectName(QString::fromLatin1(objectName));
+void MakeGrey(QLabel* l, int pixelHeight, bool bold) {
   QFont f = l->font();
   if (pixelHeight > 0) f.setPixelSize(pixelHeight);
   f.setBold(bold);
@@ -75,7 +78,77 @@ QLabel* MakeGreyLabel(QWidget* parent, const char* objectName, int pixelHeight, 
   QPalette pal = l->palette();
   pal.setColor(QPalette::WindowText, QColor(128, 128, 128));
   l->setPalette(pal);
+}
+
+QLabel* MakeGreyLabel(QWidget* parent, const char* objectName, int pixelHeight, bool bold) {
+  auto* l = new QLabel(parent);
+  l->setObjectName(QString::fromLatin1(objectName));
+  MakeGrey(l, pixelHeight, bold);
   return l;
+}
+
+TClickLabel::TClickLabel(QWidget* parent, const char* objectName, bool keyboard) : QLabel(parent) {
+  setObjectName(QString::fromLatin1(objectName));
+  setCursor(Qt::PointingHandCursor);
+  if (keyboard) setFocusPolicy(Qt::StrongFocus);
+}
+
+void TClickLabel::mouseReleaseEvent(QMouseEvent* e) {
+  if (e->button() == Qt::LeftButton && rect().contains(e->position().toPoint())) {
+    emit clicked();
+    return;
+  }
+  QLabel::mouseReleaseEvent(e);
+}
+
+void TClickLabel::keyPressEvent(QKeyEvent* e) {
+  const bool plain = e->modifiers() == Qt::NoModifier || e->modifiers() == Qt::KeypadModifier;
+  if (focusPolicy() != Qt::NoFocus && plain &&
+      (e->key() == Qt::Key_Space || e->key() == Qt::Key_Return || e->key() == Qt::Key_Enter)) {
+    emit clicked();
+    return;
+  }
+  QLabel::keyPressEvent(e);
+}
+
+void TClickLabel::paintEvent(QPaintEvent* e) {
+  QLabel::paintEvent(e);
+  if (!hasFocus()) return;
+  QPainter p(this);
+  QStyleOptionFocusRect option;
+  option.initFrom(this);
+  option.backgroundColor = palette().color(QPalette::Window);
+  style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &p, this);
+}
+
+QPixmap MakerLogo(int side) {
+  // A rounded square in the maker's dark teal with a white "V" between two arcs.
+  QPixmap pix(side, side);
+  pix.fill(Qt::transparent);
+  QPainter p(&pix);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.scale(side / 81.0, side / 81.0);
+  p.setPen(Qt::NoPen);
+  p.setBrush(QColor(0, 92, 105));
+  p.drawRoundedRect(QRectF(1, 1, 79, 79), 14, 14);
+  QPen arc(QColor(120, 200, 205), 3.0);
+  p.setPen(arc);
+  p.setBrush(Qt::NoBrush);
+  p.drawArc(QRectF(10, 10, 61, 61), 30 * 16, 120 * 16);
+  p.drawArc(QRectF(10, 10, 61, 61), 210 * 16, 120 * 16);
+  QPainterPath v;
+  v.moveTo(22, 24);
+  v.lineTo(33, 24);
+  v.lineTo(40.5, 46);
+  v.lineTo(48, 24);
+  v.lineTo(59, 24);
+  v.lineTo(45, 58);
+  v.lineTo(36, 58);
+  v.closeSubpath();
+  p.setPen(Qt::NoPen);
+  p.setBrush(Qt::white);
+  p.drawPath(v);
+  return pix;
 }
 
 TitlePanel MakeTitlePanel(QWidget* form, int height) {

@@ -6,6 +6,7 @@
 #include <QDialog>
 #include <QFrame>
 #include <QLabel>
+#include <QPixmap>
 #include <QPushButton>
 #include <QStyle>
 
@@ -41,6 +42,26 @@ void SetElidedText(QLabel* label, const QString& text, int maxWidth);
 
 // A grey label of the given pixel height, optionally bold.
 QLabel* MakeGreyLabel(QWidget* parent, const char* objectName, int pixelHeight = 0, bool bold = false);
+void MakeGrey(QLabel* label, int pixelHeight = 0, bool bold = false);
+
+// A label or picture that acts when clicked, with a hand cursor. With `keyboard` it also takes the
+// focus by Tab, shows it, and Space or Enter click it.
+class TClickLabel : public QLabel {
+  Q_OBJECT
+ public:
+  TClickLabel(QWidget* parent, const char* objectName, bool keyboard = false);
+
+ signals:
+  void clicked();
+
+ protected:
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
+  void paintEvent(QPaintEvent* e) override;
+};
+
+// The maker's logo, drawn at `side` x `side` pixels.
+QPixmap MakerLogo(int side);
 
 // Title band `P_Title` with `L_SW_Code` (the software code, large and grey) and `L_SW_Desc`.
 struct TitlePanel {

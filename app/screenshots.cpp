@@ -7,18 +7,24 @@
 
 #include <QApplication>
 #include <QDir>
+#include <QImage>
+#include <QPainter>
 #include <QTemporaryDir>
 
+#include "MakerSite.h"
 #include "Shell.h"
+#include "UAbout.h"
 #include "UBoot.h"
 #include "UDNet.h"
 #include "UDefOffset.h"
 #include "UDownloadProgress.h"
 #include "UFabbroFirmWare.h"
 #include "UParGen.h"
+#include "USoftOptions.h"
 #include "devicenet/DNetNet.h"
 #include "project/Project.h"
 #include "settings/Settings.h"
+#include "util/Files.h"
 
 namespace fs = std::filesystem;
 using namespace swt::app;
@@ -31,6 +37,37 @@ bool Save(QWidget* w, const QString& dir, const char* name) {
   const bool ok = w->grab().save(file);
   std::printf("%s %s\n", ok ? "wrote" : "FAILED", file.toLocal8Bit().constData());
   return ok;
+}
+
+// A flag of three stripes, as the language folder may hold them.
+void WriteFlag(const fs::path& file, Qt::Orientation stripes, QColor a, QColor b, QColor c) {
+  QImage flag(48, 32, QImage::Format_RGB32);
+  QPainter p(&flag);
+  const QColor colours[3] = {a, b, c};
+  for (int i = 0; i < 3; ++i) {
+    if (stripes == Qt::Vertical) {
+      p.fillRect(i * 16, 0, 16, 32, colours[i]);
+    } else {
+      p.fillRect(0, i * 32 / 3, 48, 32 / 3 + 1, colours[i]);
+    }
+  }
+  p.end();
+  flag.save(PathToQ(file), "BMP");
+}
+
+// The picture of a language without a flag of its own: a plain globe.
+void WriteDefaultFlag(const fs::path& file) {
+  QImage flag(48, 32, QImage::Format_RGB32);
+  flag.fill(QColor(230, 230, 225));
+  QPainter p(&flag);
+  p.setRenderHint(QPainter::Antialiasing);
+  p.setPen(QPen(QColor(70, 110, 160), 2));
+  p.setBrush(QColor(170, 200, 230));
+  p.drawEllipse(QPointF(24, 16), 12, 12);
+  p.drawLine(QPointF(12, 16), QPointF(36, 16));
+  p.drawEllipse(QPointF(24, 16), 5, 12);
+  p.end();
+  flag.save(PathToQ(file), "BMP");
 }
 }  // namespace
 
@@ -79,6 +116,37 @@ int main(int argc, char** argv) {
   main.FDefOffset->ACG_ByteIN->SetCells(2, 2, "Valve 2 state");
   ok = Save(main.FDefOffset.get(), out, "define-offset.png") && ok;
   main.FDefOffset->hide();
+
+  // The options over a language folder of seven languages, one of them without a flag.
+  const fs::path languages = exeDir / "LANGUAGE";
+  for (const char* name : {"English", "Deutsch", "Italiano", "Français", "Español", "Nederlands", "Polski"}) {
+    (void)swt::WriteFileAtomic(languages / swt::PathFromText(std::string(name) + ".lng"), "");
+  }
+  WriteFlag(languages / "Deutsch.bmp", Qt::Horizontal, Qt::black, QColor(221, 0, 0), QColor(255, 206, 0));
+  WriteFlag(languages / "Italiano.bmp", Qt::Vertical, QColor(0, 146, 70), Qt::white, QColor(206, 43, 55));
+  WriteFlag(languages / swt::PathFromText("Français.bmp"), Qt::Vertical, QColor(0, 85, 164), Qt::white,
+            QColor(239, 65, 53));
+  WriteFlag(languages / swt::PathFromText("Español.bmp"), Qt::Horizontal, QColor(198, 11, 30), QColor(255, 196, 0),
+            QColor(198, 11, 30));
+  WriteFlag(languages / "Nederlands.bmp", Qt::Horizontal, QColor(174, 28, 40), Qt::white, QColor(33, 70, 139));
+  WriteFlag(languages / "Polski.bmp", Qt::Horizontal, Qt::white, Qt::white, QColor(220, 20, 60));
+  WriteDefaultFlag(languages / "DefaultFlag.bmp");
+  G().enable_internet = true;
+  G().enable_update = true;
+  TFSoftOptions& options = *main.FSoftOptions;
+  options.show();
+  ok = Save(&options, out, "options-language.png") && ok;
+  options.PC_Options->setCurrentWidget(options.TS_Con_Options);
+  options.LL_Check_Update->setText(swt::app::DownloadPageLink(LS(314)));
+  options.LL_Check_Update->adjustSize();
+  options.LL_Check_Update->show();
+  ok = Save(&options, out, "options-connection.png") && ok;
+  options.PC_Options->setCurrentWidget(options.TS_Soft_Settings);
+  options.CB_Soft_Set_Jump_Table->setChecked(true);
+  ok = Save(&options, out, "options-settings.png") && ok;
+  options.hide();
+  ok = Save(main.FAbout.get(), out, "about.png") && ok;
+  main.FAbout->hide();
 
   TFDownloadProgress progress;
   progress.ProgressBar1->setValue(40);

@@ -16,7 +16,6 @@ inline const std::string kVersionServicePath = "/home/download/GetversionSW.asp"
 inline const std::string kVersionServiceQuery = "nomesw=" + kSW_Code;
 
 // The page a found update links to; its fragment names the converter's hardware.
-inline const std::string kHardwareCode = "HDT4K20";
 inline const std::string kDownloadPage = "/Home/download/download.asp#" + kHardwareCode;
 
 // The question is given up after this long, and counts as "no newer version". A network that

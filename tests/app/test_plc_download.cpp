@@ -9,13 +9,12 @@
 #include <QSignalSpy>
 #include <QSslCertificate>
 #include <QSslKey>
-#include <QSslServer>
 #include <QSslSocket>
 #include <QStandardPaths>
 #include <QTimer>
-#include <QPointer>
 
 #include "GuiTestSupport.h"
+#include "TestHttpServer.h"
 #include "MakerSite.h"
 #include "Shell.h"
 #include "UDownloadProgress.h"
@@ -28,6 +27,7 @@ namespace {
 using testing::ScriptedFileDialogs;
 using testing::ScriptedMessages;
 using testing::TempDir;
+using testing::TestHttpServer;
 
 // Certificates for the run: a test authority with a server certificate for 127.0.0.1, and a
 // self-signed certificate that nobody trusts.
@@ -98,100 +98,6 @@ const TestCertificates& Certificates() {
   return certs;
 }
 
-// A minimal HTTPS server: one answer per connection, shaped by `mode`.
-class TestHttpsServer {
- public:
-  enum class Mode { Length, Chunked, CloseMidBody, Stall, NotFound };
-
-  TestHttpsServer(const QSslCertificate& cert, const QSslKey& key, QSsl::SslProtocol protocol) {
-    QSslConfiguration conf = QSslConfiguration::defaultConfiguration();
-    conf.setLocalCertificate(cert);
-    conf.setPrivateKey(key);
-    conf.setProtocol(protocol);
-    conf.setPeerVerifyMode(QSslSocket::VerifyNone);
-    server_.setSslConfiguration(conf);
-    QObject::connect(&server_, &QTcpServer::pendingConnectionAvailable, &server_, [this] {
-      while (QTcpSocket* s = server_.nextPendingConnection()) Serve(s);
-    });
-    started_ = server_.listen(QHostAddress::LocalHost, 0);
-  }
-
-  bool started() const { return started_; }
-  QString BaseUrl() const { return QStringLiteral("https://127.0.0.1:%1").arg(server_.serverPort()); }
-
-  Mode mode = Mode::Length;
-  QByteArray body;
-  int requests = 0;
-  QByteArray lastRequestLine;
-  QSsl::SslProtocol lastProtocol = QSsl::UnknownProtocol;
-
- private:
-  void Serve(QTcpSocket* s) {
-    auto* request = new QByteArray;
-    QObject::connect(s, &QObject::destroyed, [request] { delete request; });
-    QObject::connect(s, &QTcpSocket::disconnected, s, &QObject::deleteLater);
-    QObject::connect(s, &QTcpSocket::readyRead, s, [this, s, request] {
-      request->append(s->readAll());
-      if (!request->contains("\r\n\r\n")) return;
-      ++requests;
-      if (auto* ssl = qobject_cast<QSslSocket*>(s)) lastProtocol = ssl->sessionProtocol();
-      lastRequestLine = request->left(request->indexOf("\r\n"));
-      Answer(s);
-    });
-  }
-
-  void Answer(QTcpSocket* s) {
-    const QByteArray length = QByteArray::number(body.size());
-    switch (mode) {
-      case Mode::Length:
-        s->write("HTTP/1.1 200 OK\r\nContent-Type: application/zip\r\nContent-Length: " + length +
-                 "\r\nConnection: close\r\n\r\n");
-        SendPaced(s, 0);
-        break;
-      case Mode::Chunked: {
-        s->write("HTTP/1.1 200 OK\r\nContent-Type: application/zip\r\nTransfer-Encoding: chunked\r\n"
-                 "Connection: close\r\n\r\n");
-        for (qsizetype at = 0; at < body.size(); at += 5000) {
-          const QByteArray piece = body.mid(at, 5000);
-          s->write(QByteArray::number(piece.size(), 16) + "\r\n" + piece + "\r\n");
-        }
-        s->write("0\r\n\r\n");
-        s->disconnectFromHost();
-        break;
-      }
-      case Mode::CloseMidBody:
-        s->write("HTTP/1.1 200 OK\r\nContent-Length: " + length + "\r\n\r\n");
-        s->write(body.left(body.size() / 2));
-        s->disconnectFromHost();
-        break;
-      case Mode::Stall:
-        s->write("HTTP/1.1 200 OK\r\nContent-Length: " + length + "\r\n\r\n");
-        s->write(body.left(100));
-        break;
-      case Mode::NotFound:
-        s->write("HTTP/1.1 404 Not Found\r\nContent-Length: 9\r\nConnection: close\r\n\r\nNot found");
-        s->disconnectFromHost();
-        break;
-    }
-  }
-
-  // The body in pieces a few milliseconds apart, so that the client sees it arrive.
-  void SendPaced(QTcpSocket* s, qsizetype at) {
-    if (at >= body.size()) {
-      s->disconnectFromHost();
-      return;
-    }
-    s->write(body.mid(at, 16000));
-    QPointer<QTcpSocket> alive(s);
-    QTimer::singleShot(5, s, [this, alive, at] {
-      if (alive) SendPaced(alive, at + 16000);
-    });
-  }
-
-  QSslServer server_;
-  bool started_ = false;
-};
-
 class PlcDownloadTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -204,10 +110,10 @@ class PlcDownloadTest : public ::testing::Test {
   }
   void TearDown() override { ResetMakerSite(); }
 
-  std::unique_ptr<TestHttpsServer> StartServer(TestHttpsServer::Mode mode, bool stranger = false,
+  std::unique_ptr<TestHttpServer> StartServer(TestHttpServer::Mode mode, bool stranger = false,
                                                QSsl::SslProtocol protocol = QSsl::TlsV1_2OrLater) {
     const TestCertificates& c = Certificates();
-    auto s = std::make_unique<TestHttpsServer>(stranger ? c.stranger : c.server, stranger ? c.strangerKey : c.serverKey,
+    auto s = std::make_unique<TestHttpServer>(stranger ? c.stranger : c.server, stranger ? c.strangerKey : c.serverKey,
                                                protocol);
     EXPECT_TRUE(s->started());
     s->mode = mode;
@@ -231,7 +137,7 @@ class PlcDownloadTest : public ::testing::Test {
 };
 
 TEST_F(PlcDownloadTest, CompleteAnswerWithALengthFillsTheBarAndTheFile) {
-  auto server = StartServer(TestHttpsServer::Mode::Length);
+  auto server = StartServer(TestHttpServer::Mode::Length);
   ScriptedMessages boxes;
   boxes.Expect(MsgIcon::Question, MsgButtons::YesNoCancel, T(1506), MsgAnswer::Yes).Expect(MsgIcon::Information, T(1509));
   ScriptedFileDialogs files;
@@ -260,7 +166,7 @@ TEST_F(PlcDownloadTest, CompleteAnswerWithALengthFillsTheBarAndTheFile) {
 }
 
 TEST_F(PlcDownloadTest, ChunkedAnswerLeavesTheBarAtZeroAndStillCompletesTheFile) {
-  auto server = StartServer(TestHttpsServer::Mode::Chunked);
+  auto server = StartServer(TestHttpServer::Mode::Chunked);
   ScriptedMessages boxes;
   boxes.Expect(MsgIcon::Question, MsgButtons::YesNoCancel, T(1506), MsgAnswer::Yes).Expect(MsgIcon::Information, T(1509));
   ScriptedFileDialogs files;
@@ -279,26 +185,26 @@ TEST_F(PlcDownloadTest, ChunkedAnswerLeavesTheBarAtZeroAndStillCompletesTheFile)
 TEST_F(PlcDownloadTest, FailedTransfersShowTheirOwnMessageAndLeaveNoFile) {
   struct Case {
     const char* what;
-    TestHttpsServer::Mode mode;
+    TestHttpServer::Mode mode;
     bool stranger;
     QSsl::SslProtocol protocol;
     const char* expected;  // parts of the message
     const char* also;
   } cases[] = {
-      {"server closes mid-body", TestHttpsServer::Mode::CloseMidBody, false, QSsl::TlsV1_2OrLater, "closed", ""},
-      {"file not on the server", TestHttpsServer::Mode::NotFound, false, QSsl::TlsV1_2OrLater, "Not Found", ""},
-      {"server falls silent", TestHttpsServer::Mode::Stall, false, QSsl::TlsV1_2OrLater,
+      {"server closes mid-body", TestHttpServer::Mode::CloseMidBody, false, QSsl::TlsV1_2OrLater, "closed", ""},
+      {"file not on the server", TestHttpServer::Mode::NotFound, false, QSsl::TlsV1_2OrLater, "Not Found", ""},
+      {"server falls silent", TestHttpServer::Mode::Stall, false, QSsl::TlsV1_2OrLater,
        "No data arrived from 127.0.0.1 for 0.4 seconds", ""},
-      {"server speaks TLS 1.3 only", TestHttpsServer::Mode::Length, false, QSsl::TlsV1_3OrLater, "protocol version",
+      {"server speaks TLS 1.3 only", TestHttpServer::Mode::Length, false, QSsl::TlsV1_3OrLater, "protocol version",
        "TLS 1.2"},
-      {"certificate nobody trusts", TestHttpsServer::Mode::Length, true, QSsl::TlsV1_2OrLater, "self-signed",
+      {"certificate nobody trusts", TestHttpServer::Mode::Length, true, QSsl::TlsV1_2OrLater, "self-signed",
        "TLS 1.2"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.what);
     auto server = StartServer(c.mode, c.stranger, c.protocol);
     // Only the silent server waits for the limit; the others must fail for their own reason.
-    makerSite().noDataTimeoutMs = c.mode == TestHttpsServer::Mode::Stall ? 400 : kDownloadNoDataTimeoutMs;
+    makerSite().noDataTimeoutMs = c.mode == TestHttpServer::Mode::Stall ? 400 : kDownloadNoDataTimeoutMs;
     ScriptedMessages boxes;
     boxes.Expect(MsgIcon::Question, MsgButtons::YesNoCancel, T(1506), MsgAnswer::Yes).ExpectPrefix(MsgIcon::Error, "");
     ScriptedFileDialogs files;
@@ -316,7 +222,7 @@ TEST_F(PlcDownloadTest, FailedTransfersShowTheirOwnMessageAndLeaveNoFile) {
 }
 
 TEST_F(PlcDownloadTest, ClosingTheProgressWindowStopsTheTransferWithoutAFile) {
-  auto server = StartServer(TestHttpsServer::Mode::Stall);
+  auto server = StartServer(TestHttpServer::Mode::Stall);
   ScriptedMessages boxes;
   boxes.Expect(MsgIcon::Question, MsgButtons::YesNoCancel, T(1506), MsgAnswer::Yes);
   ScriptedFileDialogs files;
@@ -338,7 +244,7 @@ TEST_F(PlcDownloadTest, ClosingTheProgressWindowStopsTheTransferWithoutAFile) {
 }
 
 TEST_F(PlcDownloadTest, AnswersThatEndBeforeAnythingIsFetched) {
-  auto server = StartServer(TestHttpsServer::Mode::Length);
+  auto server = StartServer(TestHttpServer::Mode::Length);
   QFile existing(Target());
   ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
   existing.write("old package");
@@ -372,7 +278,7 @@ TEST_F(PlcDownloadTest, AnswersThatEndBeforeAnythingIsFetched) {
 }
 
 TEST_F(PlcDownloadTest, ExistingFileIsReplacedAfterYes) {
-  auto server = StartServer(TestHttpsServer::Mode::Length);
+  auto server = StartServer(TestHttpServer::Mode::Length);
   QFile existing(Target());
   ASSERT_TRUE(existing.open(QIODevice::WriteOnly));
   existing.write("old package");
