@@ -1,6 +1,7 @@
 #include "Shell.h"
 
 #include <QCoreApplication>
+#include <QTimer>
 
 #include "LangForms.h"
 #include "util/Files.h"
@@ -56,6 +57,12 @@ WaitHooks UserInterfaceWait() {
   WaitHooks hooks;
   hooks.processEvents = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
   return hooks;
+}
+
+void AfterHeldInput(QObject* context, std::function<void()> release) {
+  // Held input is already queued when the handler returns and goes out in the next pass of the
+  // event loop; a timer this long comes well after it.
+  QTimer::singleShot(100, context, std::move(release));
 }
 
 QString LS(int index) { return QString::fromStdString(G().LangStrings[index]); }

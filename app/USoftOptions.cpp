@@ -1,6 +1,5 @@
 #include "USoftOptions.h"
 
-#include <QCoreApplication>
 #include <QShowEvent>
 #include <QTabBar>
 
@@ -238,19 +237,19 @@ void TFSoftOptions::Update_CheckBox() {
   t.DoubleClick_Auto_Size = CB_DoubleClick_Auto_Size->isChecked();
   const ConnectionControls c = swt::Update_CheckBox(t);
   CB_Update->setEnabled(c.Update_Enabled);
-  Btn_Check_Update->setEnabled(c.Check_Update_Enabled && !VersionCheckRunning());
+  Btn_Check_Update->setEnabled(c.Check_Update_Enabled);
 }
 
 void TFSoftOptions::Btn_Check_UpdateClick() {
-  if (VersionCheckRunning()) return;
-  Btn_Check_Update->setEnabled(false);
+  if (checking_ || VersionCheckRunning()) return;
+  // The button stays enabled, so that it keeps the keyboard's focus (a disabled one would hand it
+  // to OK, where the next Space would close the dialog); clicks made on it while the question
+  // runs find the check still busy and are turned away.
+  checking_ = true;
   const bool newer = Check_Version();
-  // Input held back during the question arrives now, while the button is still disabled: a
-  // second click on it does not ask again.
-  QCoreApplication::processEvents();
   checkResult_ = newer ? CheckResult::Newer : CheckResult::NoUpdate;
   ShowCheckResult();
-  Update_CheckBox();
+  AfterHeldInput(this, [this] { checking_ = false; });
 }
 
 void TFSoftOptions::ShowCheckResult() {

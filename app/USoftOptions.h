@@ -31,6 +31,9 @@ class TFSoftOptions : public QDialog, public ILangForm {
   void Btn_Check_UpdateClick();
   void LL_Check_UpdateLinkClick(const QString& link);
   void Btn_OKClick();
+  // True while a check asked by Btn_Check_Update runs, and until the input held back meanwhile
+  // has been turned away.
+  bool Checking() const { return checking_; }
 
   SoftOptionsModel Model;
 
@@ -62,6 +65,7 @@ class TFSoftOptions : public QDialog, public ILangForm {
   void ShowCheckResult();
   enum class CheckResult { None, Newer, NoUpdate };
   CheckResult checkResult_ = CheckResult::None;
+  bool checking_ = false;
 };
 
 }  // namespace swt::app

@@ -63,6 +63,11 @@ class UpdateCheckTest : public ::testing::Test {
     o_->PC_Options->setCurrentWidget(o_->TS_Con_Options);
     ASSERT_TRUE(o_->Btn_Check_Update->isEnabled());
   }
+  // Presses the button and waits until the dialog takes clicks on it again.
+  void PressCheck() {
+    QTest::mouseClick(o_->Btn_Check_Update, Qt::LeftButton);
+    EXPECT_TRUE(QTest::qWaitFor([this] { return !o_->Checking(); }));
+  }
   static QString T(int i) { return QString::fromStdString(TextTable::BuiltIn(i)); }
 
   TestHttpServer server_;
@@ -93,7 +98,7 @@ TEST_F(UpdateCheckTest, TheButtonShowsALinkOnlyForANewerVersion) {
     SCOPED_TRACE(c.what);
     Serve(c.mode, c.body);
     const int before = server_.requests;
-    QTest::mouseClick(o_->Btn_Check_Update, Qt::LeftButton);
+    PressCheck();
     // Qt sends a GET once more when the connection closes before any answer.
     EXPECT_GE(server_.requests, before + 1);
     EXPECT_LE(server_.requests, before + 2);
@@ -114,8 +119,8 @@ TEST_F(UpdateCheckTest, TheLinkOpensTheDownloadPageAndNoCookieIsSentBack) {
   Serve(TestHttpServer::Mode::Length, "VER. 1.001");
   server_.extraHeaders = "Set-Cookie: session=4711; Path=/\r\n";
   ShowOptions();
-  QTest::mouseClick(o_->Btn_Check_Update, Qt::LeftButton);
-  QTest::mouseClick(o_->Btn_Check_Update, Qt::LeftButton);
+  PressCheck();
+  PressCheck();
   ASSERT_EQ(server_.requestHeads.size(), 2u);
   for (const QByteArray& head : server_.requestHeads)
     EXPECT_FALSE(head.toLower().contains("\r\ncookie:")) << head.toStdString();
@@ -142,9 +147,11 @@ TEST_F(UpdateCheckTest, ASilentServerIsGivenUpAfterTheLimitWhileTheWindowPaints)
 
   EXPECT_GE(clock.elapsed(), 600);
   EXPECT_LT(clock.elapsed(), 10000);  // the shortened limit, not the real one, ended the wait
-  EXPECT_EQ(server_.requests, 1);
   EXPECT_EQ(o_->LL_Check_Update->text(), T(315));
   EXPECT_GE(counter.paints, 5);
+  // A click made during the wait reaches the button only now: it is turned away.
+  QTest::mouseClick(o_->Btn_Check_Update, Qt::LeftButton);
+  EXPECT_EQ(server_.requests, 1);
 }
 
 TEST_F(UpdateCheckTest, TheTimerShowsTheMainWindowsLinkWhileANewerVersionIsOffered) {
