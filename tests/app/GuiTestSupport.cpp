@@ -151,4 +151,22 @@ void WhenModal(std::function<void(QWidget* modal)> action) {
   timer->start();
 }
 
+PaintCounter::PaintCounter(QWidget* w) { w->installEventFilter(this); }
+
+bool PaintCounter::eventFilter(QObject*, QEvent* e) {
+  if (e->type() == QEvent::Paint) ++paints;
+  return false;
+}
+
+void ExpectPlaces(QWidget* form, const std::vector<Place>& places) {
+  for (const Place& p : places) {
+    auto* c = form->findChild<QWidget*>(p.name);
+    ASSERT_NE(c, nullptr) << p.name;
+    EXPECT_EQ(c->pos(), QPoint(p.x, p.y)) << p.name;
+    if (p.width) {
+      EXPECT_EQ(c->size(), QSize(p.width, p.height)) << p.name;
+    }
+  }
+}
+
 }  // namespace swt::testing

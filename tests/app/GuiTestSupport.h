@@ -6,11 +6,15 @@
 #include <filesystem>
 #include <functional>
 #include <string>
+#include <vector>
 
+#include <QObject>
 #include <QString>
 
 #include "Seams.h"
 #include "support/TempDir.h"
+
+class QWidget;
 
 namespace swt::testing {
 
@@ -87,5 +91,22 @@ class RecordingUrlOpener final : public app::IUrlOpener {
 // test can go through code that calls exec().
 void WhenModal(std::function<void(QWidget* modal)> action);
 
+// Counts the paint events of the widgets it is installed on.
+class PaintCounter final : public QObject {
+ public:
+  PaintCounter() = default;
+  explicit PaintCounter(QWidget* w);
+  int paints = 0;
+  bool eventFilter(QObject*, QEvent* e) override;
+};
+
+// Where a control of a window must stand: its objectName, its position, and its size when given.
+struct Place {
+  const char* name;
+  int x, y;
+  int width = 0, height = 0;  // 0: not checked
+};
+// Checks that `form` holds a control of every name at its place.
+void ExpectPlaces(QWidget* form, const std::vector<Place>& places);
 
 }  // namespace swt::testing

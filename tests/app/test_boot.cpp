@@ -119,15 +119,6 @@ class PokingStarter final : public IProgramStarter {
   int polls_ = 0;
 };
 
-class PaintCounter final : public QObject {
- public:
-  int paints = 0;
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Paint) ++paints;
-    return false;
-  }
-};
-
 class BootDialog : public ::testing::Test {
  protected:
   void SetUp() override {

@@ -65,26 +65,9 @@ class SoftOptionsTest : public ::testing::Test {
   TFSoftOptions* o_ = nullptr;
 };
 
-struct Place {
-  const char* name;
-  int x, y, width, height;  // width/height 0: not checked
-};
-
-template <size_t N>
-void ExpectPlaces(QWidget* form, const Place (&places)[N]) {
-  for (const auto& p : places) {
-    auto* c = form->findChild<QWidget*>(p.name);
-    ASSERT_NE(c, nullptr) << p.name;
-    EXPECT_EQ(c->pos(), QPoint(p.x, p.y)) << p.name;
-    if (p.width) {
-      EXPECT_EQ(c->size(), QSize(p.width, p.height)) << p.name;
-    }
-  }
-}
-
 TEST_F(SoftOptionsTest, DialogsHaveEveryControlAtItsPlace) {
   Start();
-  const Place options[] = {
+  const std::vector<Place> options = {
       {"L_SW_Code", 16, 8, 0, 0},         {"L_SW_Desc", 16, 42, 0, 0},        {"L_Sel_Lang", 12, 11, 0, 0},
       {"I_L1", 24, 40, 48, 48},           {"L_L1", 80, 56, 0, 0},             {"I_L2", 26, 94, 48, 48},
       {"L_L2", 80, 110, 0, 0},            {"I_L3", 24, 148, 48, 48},          {"L_L3", 80, 164, 0, 0},
@@ -105,7 +88,7 @@ TEST_F(SoftOptionsTest, DialogsHaveEveryControlAtItsPlace) {
 
   app::TFAbout& about = *w_->FAbout;
   about.show();
-  const Place aboutPlaces[] = {
+  const std::vector<Place> aboutPlaces = {
       {"Image2", 32, 24, 81, 81}, {"Label1", 128, 24, 0, 0},  {"Label2", 128, 39, 0, 0},  {"Label6", 128, 62, 0, 0},
       {"Label9", 240, 62, 0, 0},  {"Label3", 128, 77, 0, 0},  {"Label10", 240, 77, 0, 0}, {"Label8", 128, 93, 0, 0},
       {"Label12", 240, 93, 0, 0}, {"Label4", 316, 131, 0, 0}, {"LbButton1", 32, 115, 81, 22},

@@ -24,19 +24,6 @@ using app::TFSoftOptions;
 
 const QString kDownloadPage = "https://www.velmora.example/Home/download/download.asp#HDT4K20";
 
-// Counts the paint events a window receives.
-class PaintCounter : public QObject {
- public:
-  explicit PaintCounter(QWidget* w) { w->installEventFilter(this); }
-  int paints = 0;
-
- protected:
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (e->type() == QEvent::Paint) ++paints;
-    return false;
-  }
-};
-
 class UpdateCheckTest : public ::testing::Test {
  protected:
   void SetUp() override {
