@@ -127,6 +127,13 @@ TEST_F(UpdateCheckTest, ASilentServerIsGivenUpAfterTheLimitWhileTheWindowPaints)
   QTimer repaint;
   QObject::connect(&repaint, &QTimer::timeout, o_, [this] { o_->update(); });
   repaint.start(20);
+  // The automatic check falls due while the program waits: it does not ask inside the wait but
+  // tries again after the first delay.
+  bool timerFired = false;
+  QTimer::singleShot(100, o_, [&] {
+    timerFired = true;
+    w_->Timer_UpdateTimer();
+  });
   QElapsedTimer clock;
   clock.start();
 
@@ -139,6 +146,9 @@ TEST_F(UpdateCheckTest, ASilentServerIsGivenUpAfterTheLimitWhileTheWindowPaints)
   // A click made during the wait reaches the button only now: it is turned away.
   QTest::mouseClick(o_->Btn_Check_Update, Qt::LeftButton);
   EXPECT_EQ(server_.requests, 1);
+  EXPECT_TRUE(timerFired);
+  EXPECT_TRUE(w_->Timer_Update->isActive());
+  EXPECT_EQ(w_->Timer_Update->interval(), 60000);
 }
 
 TEST_F(UpdateCheckTest, TheTimerShowsTheMainWindowsLinkWhileANewerVersionIsOffered) {
