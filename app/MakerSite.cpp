@@ -2,13 +2,13 @@
 
 #include <chrono>
 
-#include <QApplication>
 #include <QNetworkReply>
 #include <QScopeGuard>
 #include <QSslConfiguration>
 
 #include "Seams.h"
 #include "Shell.h"
+#include "UserWait.h"
 #include "shell/PlcDownload.h"
 #include "shell/Product.h"
 
@@ -81,14 +81,12 @@ void MakerVersionRequest::Abort() {
   if (reply_) reply_->abort();
 }
 
-bool Check_Version() {
+bool Check_Version(const QWidget* form) {
   if (versionCheckRunning) return false;
   versionCheckRunning = true;
-  QApplication::setOverrideCursor(Qt::BusyCursor);
-  const auto done = qScopeGuard([] {
-    QApplication::restoreOverrideCursor();
-    versionCheckRunning = false;
-  });
+  const auto done = qScopeGuard([] { versionCheckRunning = false; });
+  InputDrop drop(form);
+  InputDropScope dropping(drop);
   MakerVersionRequest request(VersionServiceUrl());
   return swt::Check_Version(request, UserInterfaceWait(), std::chrono::milliseconds(makerSite().versionCheckLimitMs));
 }
@@ -97,8 +95,6 @@ bool VersionCheckRunning() { return versionCheckRunning; }
 
 void OpenMakerHomePage() { services().urls->OpenUrl(ToQ(kMakerWebSite + kMakerHomePage)); }
 
-QString DownloadPageLink(const QString& text) {
-  return QStringLiteral("<a href=\"%1\">%2</a>").arg(ToQ(kMakerWebSite + kDownloadPage).toHtmlEscaped(), text.toHtmlEscaped());
-}
+QString DownloadPageUrl() { return ToQ(kMakerWebSite + kDownloadPage); }
 
 }  // namespace swt::app

@@ -17,6 +17,7 @@
 #include "shell/UpdateCheck.h"
 
 class QNetworkReply;
+class QWidget;
 
 namespace swt::app {
 
@@ -62,14 +63,15 @@ class MakerVersionRequest final : public IVersionRequest {
 };
 
 // Check_Version against the site in use: bounded by its version limit, the windows painting and
-// the user's input held back meanwhile, with a busy cursor. False at once while another check runs.
-bool Check_Version();
+// the user's input to `form` swallowed meanwhile (UserWait.h), with the wait cursor. False at once
+// while another check runs.
+bool Check_Version(const QWidget* form);
 bool VersionCheckRunning();
 
 // Opens the maker's home page in the user's web browser.
 void OpenMakerHomePage();
 
-// The link markup of a found update: the maker's download page around `text` (escaped).
-QString DownloadPageLink(const QString& text);
+// The maker's download page, where a found update links to.
+QString DownloadPageUrl();
 
 }  // namespace swt::app

@@ -1,8 +1,5 @@
 #include "Shell.h"
 
-#include <QCoreApplication>
-#include <QTimer>
-
 #include "LangForms.h"
 #include "util/Files.h"
 
@@ -51,18 +48,6 @@ void Switch_Language(const std::string& name) {
   Init_Language(G().LangStrings, G().Language_Dir, G().Current_Language);
   G().Current_Language = remembered;
   SetLangOfAllForms();
-}
-
-WaitHooks UserInterfaceWait() {
-  WaitHooks hooks;
-  hooks.processEvents = [] { QCoreApplication::processEvents(QEventLoop::ExcludeUserInputEvents); };
-  return hooks;
-}
-
-void AfterHeldInput(QObject* context, std::function<void()> release) {
-  // Held input is already queued when the handler returns and goes out in the next pass of the
-  // event loop; a timer this long comes well after it.
-  QTimer::singleShot(100, context, std::move(release));
 }
 
 QString LS(int index) { return QString::fromStdString(G().LangStrings[index]); }

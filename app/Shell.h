@@ -4,19 +4,15 @@
 // configuration dialogs, the options dialog and the update dialog change it.
 
 #include <filesystem>
-#include <functional>
 #include <string>
 #include <vector>
 
 #include <QString>
 #include <QStringList>
 
-class QObject;
-
 #include "lang/TextTable.h"
 #include "project/Project.h"
 #include "settings/Settings.h"
-#include "update/WaitHooks.h"
 
 namespace swt::app {
 
@@ -56,15 +52,6 @@ void Set_Files();
 // Shows the user interface in another language at once; Current_Language itself is kept (the
 // options dialog commits it later).
 void Switch_Language(const std::string& name);
-
-// How the program waits on the user-interface thread (for a ping, the download tool, the version
-// service): between polls the windows paint and timers run, while the user's input is held back
-// until the wait is over.
-WaitHooks UserInterfaceWait();
-// Input held back during such a wait reaches the windows only after the event handler that
-// waited has returned (a nested event loop cannot hand it over). Runs `release` after that input:
-// a busy flag cleared there turns away what the user did while waiting.
-void AfterHeldInput(QObject* context, std::function<void()> release);
 
 // Text `index` of the current language.
 QString LS(int index);

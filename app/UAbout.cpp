@@ -54,6 +54,7 @@ TFAbout::TFAbout(QWidget* parent) : QDialog(parent) {
   connect(Label4, &TClickLabel::clicked, this, &TFAbout::Label4Click);
   connect(Image2, &TClickLabel::clicked, this, &TFAbout::Label4Click);
   setTabOrder(LbButton1, Label4);
+  NameControlsForAccessibility(this);
 }
 
 void TFAbout::showEvent(QShowEvent* e) {

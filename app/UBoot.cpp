@@ -35,84 +35,25 @@ QFrame* MakePanel(QWidget* parent, const char* name, int top, int height) {
   return p;
 }
 
-bool IsUserInput(QEvent::Type type) {
-  switch (type) {
-    case QEvent::MouseButtonPress:
-    case QEvent::MouseButtonRelease:
-    case QEvent::MouseButtonDblClick:
-    case QEvent::MouseMove:
-    case QEvent::NonClientAreaMouseButtonPress:
-    case QEvent::NonClientAreaMouseButtonRelease:
-    case QEvent::NonClientAreaMouseButtonDblClick:
-    case QEvent::KeyPress:
-    case QEvent::KeyRelease:
-    case QEvent::ShortcutOverride:
-    case QEvent::Shortcut:
-    case QEvent::Wheel:
-    case QEvent::ContextMenu:
-    case QEvent::InputMethod:
-    case QEvent::TouchBegin:
-    case QEvent::TouchUpdate:
-    case QEvent::TouchEnd:
-    case QEvent::TouchCancel:
-    case QEvent::TabletPress:
-    case QEvent::TabletRelease:
-    case QEvent::TabletMove:
-      return true;
-    default:
-      return false;
-  }
-}
-
 }  // namespace
 
-// Swallows the program's input while it is installed on the application. A window that comes up
-// over the dialog during the wait (a message box of another part) still takes its input, so that
-// it can be answered and the wait go on.
-class TFBoot::InputDrop final : public QObject {
- public:
-  explicit InputDrop(const QWidget* form) : form_(form) {}
-  bool eventFilter(QObject*, QEvent* e) override {
-    if (!IsUserInput(e->type())) return false;
-    const QWidget* modal = QApplication::activeModalWidget();
-    if (modal && modal != form_) return false;
-    ++dropped;
-    return true;
-  }
-  int dropped = 0;
-
- private:
-  const QWidget* form_;
-};
-
 // While the dialog waits, its controls refuse input and it says what it waits for, with a busy
-// cursor; the windows go on painting through the wait's event pump.
-//
-// Input given while waiting is dropped, never replayed: a second download to a device is the
-// worst thing this program can do by accident. Holding input back (an event pump that excludes
-// it) is not enough: on X11 it is delivered one pump after the wait ends, when the controls are
-// enabled again, so a click on the greyed "Execute Update Firmware" started the update a second
-// time. The pump therefore takes every event and this filter swallows the input; when the wait
-// ends, what the window system still holds is fetched and swallowed too, before the controls
-// come back.
+// cursor; the windows go on painting through the wait's event pump. Input given meanwhile is
+// dropped, never replayed (UserWait.h): a second download to a device is the worst thing this
+// program can do by accident; the held input is swallowed before the controls come back.
 class TFBoot::BusyScope {
  public:
-  BusyScope(TFBoot& form, int statusText) : form_(form) {
+  BusyScope(TFBoot& form, int statusText) : form_(form), drop_(*form.inputDrop_) {
     form_.busy_ = true;
-    qApp->installEventFilter(form_.inputDrop_.get());
     for (QWidget* w : {static_cast<QWidget*>(form_.P_IP_Address), static_cast<QWidget*>(form_.P_Options),
                        static_cast<QWidget*>(form_.P_Button)}) {
       w->setEnabled(false);
     }
     form_.ShowStatus(LS(statusText));
-    QApplication::setOverrideCursor(Qt::WaitCursor);
     form_.repaint();
   }
   ~BusyScope() {
-    QGuiApplication::sync();
-    QCoreApplication::processEvents(QEventLoop::AllEvents, kDrainLimitMs);
-    qApp->removeEventFilter(form_.inputDrop_.get());
-    QApplication::restoreOverrideCursor();
+    drop_.End();
     form_.L_Boot_Status->hide();
     for (QWidget* w : {static_cast<QWidget*>(form_.P_IP_Address), static_cast<QWidget*>(form_.P_Options),
                        static_cast<QWidget*>(form_.P_Button)}) {
@@ -124,10 +65,8 @@ class TFBoot::BusyScope {
   BusyScope& operator=(const BusyScope&) = delete;
 
  private:
-  // Bounds the last pump: events that keep coming (a timer of another window) cannot hold the
-  // dialog busy.
-  static constexpr int kDrainLimitMs = 100;
   TFBoot& form_;
+  InputDropScope drop_;
 };
 
 TFBoot::TFBoot(QWidget* parent) : QDialog(parent) {
@@ -196,7 +135,7 @@ TFBoot::TFBoot(QWidget* parent) : QDialog(parent) {
   Programs = std::make_unique<ProcessStarter>();
   inputDrop_ = std::make_unique<InputDrop>(this);
   // Every event, input included: the input is swallowed while busy (BusyScope), not held back.
-  Wait.processEvents = [] { QCoreApplication::processEvents(QEventLoop::AllEvents); };
+  Wait = UserInterfaceWait();
 
   RegisterLangForm(LangOrder::Boot, this);
   Set_Lang();

@@ -14,6 +14,7 @@
 #include <QLineEdit>
 
 #include "LangForms.h"
+#include "UserWait.h"
 #include "Widgets.h"
 #include "update/Ping.h"
 #include "update/ProgramStart.h"
@@ -74,7 +75,6 @@ class TFBoot : public QDialog, public ILangForm {
 
  private:
   class BusyScope;
-  class InputDrop;
   void ShowStatus(const QString& text);
   bool busy_ = false;
   std::unique_ptr<InputDrop> inputDrop_;

@@ -2,6 +2,7 @@
 
 #include <system_error>
 
+#include <QApplication>
 #include <QCloseEvent>
 #include <QMouseEvent>
 
@@ -68,14 +69,10 @@ void TFFabbroFirmWare::FormCreate(const std::filesystem::path& exeDir) {
   L_SW_Code->move(16, 8);
   L_SW_Desc = MakeGreyLabel(this, "L_SW_Desc", 0, true);
   L_SW_Desc->move(16, 42);
-  LL_Update = new QLabel(this);
-  LL_Update->setObjectName(QStringLiteral("LL_Update"));
+  LL_Update = new TLinkLabel(this, "LL_Update");
   LL_Update->move(208, 19);
-  LL_Update->setTextFormat(Qt::RichText);
-  LL_Update->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-  LL_Update->setOpenExternalLinks(false);
   LL_Update->hide();
-  connect(LL_Update, &QLabel::linkActivated, this, &TFFabbroFirmWare::LL_UpdateLinkClick);
+  connect(LL_Update, &TClickLabel::clicked, this, [this] { LL_UpdateLinkClick(LL_Update->Url()); });
   Btn_Info = MakeImageButton(this, "Btn_Info", QStyle::SP_MessageBoxInformation, 516);
   Btn_Opz = MakeImageButton(this, "Btn_Opz", QStyle::SP_FileDialogDetailedView, 574);
   Btn_Close = MakeImageButton(this, "Btn_Close", QStyle::SP_DialogCloseButton, 632);
@@ -319,7 +316,9 @@ void TFFabbroFirmWare::Timer_UpdateTimer() {
     Timer_Update->start();
     return;
   }
-  updateFound_ = Check_Version();
+  // The user's input is swallowed meanwhile, in whichever window is in front.
+  QWidget* front = QApplication::activeModalWidget();
+  updateFound_ = Check_Version(front ? front : this);
   ShowUpdateLink();
   Timer_Update->setInterval(static_cast<int>(kUpdatePeriod.count()));
   Timer_Update->start();
@@ -330,12 +329,13 @@ void TFFabbroFirmWare::ShowUpdateLink() {
     LL_Update->hide();
     return;
   }
-  LL_Update->setText(DownloadPageLink(LS(19)));
-  LL_Update->adjustSize();
+  LL_Update->ShowLink(LS(19), DownloadPageUrl());
   LL_Update->show();
 }
 
-void TFFabbroFirmWare::LL_UpdateLinkClick(const QString& link) { services().urls->OpenUrl(link); }
+void TFFabbroFirmWare::LL_UpdateLinkClick(const QString& link) {
+  if (!link.isEmpty()) services().urls->OpenUrl(link);
+}
 
 void TFFabbroFirmWare::L_VelmoraClick() { OpenMakerHomePage(); }
 

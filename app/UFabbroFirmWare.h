@@ -55,7 +55,7 @@ class TFFabbroFirmWare : public QWidget, public ILangForm {
 
   QLabel* L_SW_Code = nullptr;
   QLabel* L_SW_Desc = nullptr;
-  QLabel* LL_Update = nullptr;
+  TLinkLabel* LL_Update = nullptr;
   TLbButton* Btn_Info = nullptr;
   TLbButton* Btn_Opz = nullptr;
   TLbButton* Btn_Close = nullptr;

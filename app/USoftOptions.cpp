@@ -102,13 +102,11 @@ TFSoftOptions::TFSoftOptions(QWidget* parent) : QDialog(parent) {
   Btn_Check_Update = new TLbButton(TS_Con_Options, "Btn_Check_Update", QStyle::SP_BrowserReload);
   Btn_Check_Update->setGeometry(36, 78, 204, 28);
   connect(Btn_Check_Update, &QPushButton::clicked, this, &TFSoftOptions::Btn_Check_UpdateClick);
-  LL_Check_Update = new QLabel(TS_Con_Options);
-  LL_Check_Update->setObjectName(QStringLiteral("LL_Check_Update"));
+  LL_Check_Update = new TLinkLabel(TS_Con_Options, "LL_Check_Update");
   LL_Check_Update->move(40, 120);
-  LL_Check_Update->setTextInteractionFlags(Qt::LinksAccessibleByMouse | Qt::LinksAccessibleByKeyboard);
-  LL_Check_Update->setOpenExternalLinks(false);
   LL_Check_Update->hide();
-  connect(LL_Check_Update, &QLabel::linkActivated, this, &TFSoftOptions::LL_Check_UpdateLinkClick);
+  connect(LL_Check_Update, &TClickLabel::clicked, this,
+          [this] { LL_Check_UpdateLinkClick(LL_Check_Update->Url()); });
 
   CB_Soft_Set_Jump_Table = MakeCheckBox(TS_Soft_Settings, "CB_Soft_Set_Jump_Table", 12, 16);
   CB_DoubleClick_Auto_Size = MakeCheckBox(TS_Soft_Settings, "CB_DoubleClick_Auto_Size", 12, 39);
@@ -153,6 +151,7 @@ void TFSoftOptions::Set_Lang() {
   // The selected language, the page line and a shown check result follow the language too.
   Update_Lang_Page();
   ShowCheckResult();
+  NameControlsForAccessibility(this);
 }
 
 void TFSoftOptions::showEvent(QShowEvent* e) {
@@ -241,15 +240,12 @@ void TFSoftOptions::Update_CheckBox() {
 }
 
 void TFSoftOptions::Btn_Check_UpdateClick() {
-  if (checking_ || VersionCheckRunning()) return;
-  // The button stays enabled, so that it keeps the keyboard's focus (a disabled one would hand it
-  // to OK, where the next Space would close the dialog); clicks made on it while the question
-  // runs find the check still busy and are turned away.
-  checking_ = true;
-  const bool newer = Check_Version();
-  checkResult_ = newer ? CheckResult::Newer : CheckResult::NoUpdate;
+  // The button stays enabled while it asks, so that it keeps the keyboard's focus (a disabled one
+  // would hand it to OK, where the next Space would close the dialog); clicks made meanwhile are
+  // swallowed.
+  if (VersionCheckRunning()) return;
+  checkResult_ = Check_Version(this) ? CheckResult::Newer : CheckResult::NoUpdate;
   ShowCheckResult();
-  AfterHeldInput(this, [this] { checking_ = false; });
 }
 
 void TFSoftOptions::ShowCheckResult() {
@@ -258,18 +254,18 @@ void TFSoftOptions::ShowCheckResult() {
       LL_Check_Update->hide();
       return;
     case CheckResult::Newer:
-      LL_Check_Update->setTextFormat(Qt::RichText);
-      SetTextFitted(LL_Check_Update, DownloadPageLink(LS(314)));
+      LL_Check_Update->ShowLink(LS(314), DownloadPageUrl());
       break;
     case CheckResult::NoUpdate:
-      LL_Check_Update->setTextFormat(Qt::PlainText);
-      SetTextFitted(LL_Check_Update, LS(315));
+      LL_Check_Update->ShowPlain(LS(315));
       break;
   }
   LL_Check_Update->show();
 }
 
-void TFSoftOptions::LL_Check_UpdateLinkClick(const QString& link) { services().urls->OpenUrl(link); }
+void TFSoftOptions::LL_Check_UpdateLinkClick(const QString& link) {
+  if (!link.isEmpty()) services().urls->OpenUrl(link);
+}
 
 void TFSoftOptions::Btn_OKClick() {
   Update_CheckBox();  // the ticks as shown

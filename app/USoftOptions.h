@@ -31,9 +31,6 @@ class TFSoftOptions : public QDialog, public ILangForm {
   void Btn_Check_UpdateClick();
   void LL_Check_UpdateLinkClick(const QString& link);
   void Btn_OKClick();
-  // True while a check asked by Btn_Check_Update runs, and until the input held back meanwhile
-  // has been turned away.
-  bool Checking() const { return checking_; }
 
   SoftOptionsModel Model;
 
@@ -51,7 +48,7 @@ class TFSoftOptions : public QDialog, public ILangForm {
   QCheckBox* CB_En_Con = nullptr;
   QCheckBox* CB_Update = nullptr;
   TLbButton* Btn_Check_Update = nullptr;
-  QLabel* LL_Check_Update = nullptr;
+  TLinkLabel* LL_Check_Update = nullptr;
   QCheckBox* CB_Soft_Set_Jump_Table = nullptr;
   QCheckBox* CB_DoubleClick_Auto_Size = nullptr;
   QFrame* P_Button = nullptr;
@@ -65,7 +62,6 @@ class TFSoftOptions : public QDialog, public ILangForm {
   void ShowCheckResult();
   enum class CheckResult { None, Newer, NoUpdate };
   CheckResult checkResult_ = CheckResult::None;
-  bool checking_ = false;
 };
 
 }  // namespace swt::app

@@ -121,6 +121,32 @@ void TClickLabel::paintEvent(QPaintEvent* e) {
   style()->drawPrimitive(QStyle::PE_FrameFocusRect, &option, &p, this);
 }
 
+TLinkLabel::TLinkLabel(QWidget* parent, const char* objectName) : TClickLabel(parent, objectName) {
+  setTextInteractionFlags(Qt::NoTextInteraction);
+  setOpenExternalLinks(false);
+}
+
+void TLinkLabel::ShowLink(const QString& text, const QString& url) {
+  url_ = url;
+  setTextFormat(Qt::RichText);
+  setText(QStringLiteral("<a href=\"%1\">%2</a>").arg(url.toHtmlEscaped(), text.toHtmlEscaped()));
+  setAccessibleName(text);
+  setCursor(Qt::PointingHandCursor);
+  setFocusPolicy(Qt::StrongFocus);
+  adjustSize();
+}
+
+void TLinkLabel::ShowPlain(const QString& text) {
+  url_.clear();
+  setTextFormat(Qt::PlainText);
+  setText(text);
+  setAccessibleName(text);
+  unsetCursor();
+  if (hasFocus()) focusNextChild();
+  setFocusPolicy(Qt::NoFocus);
+  adjustSize();
+}
+
 QPixmap MakerLogo(int side) {
   // A rounded square in the maker's dark teal with a white "V" between two arcs.
   QPixmap pix(side, side);

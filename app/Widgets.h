@@ -60,6 +60,23 @@ class TClickLabel : public QLabel {
   void paintEvent(QPaintEvent* e) override;
 };
 
+// A link label: its text as a link to an address, or plain text. The link takes the focus by Tab
+// and opens with Space or Enter as with a click (QLabel's own keyboard links must first be
+// selected inside the label, which Shift+Tab does not do); plain text takes neither.
+class TLinkLabel : public TClickLabel {
+  Q_OBJECT
+ public:
+  TLinkLabel(QWidget* parent, const char* objectName);
+  // Shows `text` as the markup <a href="url">text</a>.
+  void ShowLink(const QString& text, const QString& url);
+  void ShowPlain(const QString& text);
+  // The address of the link shown; empty while the text is plain.
+  const QString& Url() const { return url_; }
+
+ private:
+  QString url_;
+};
+
 // The maker's logo, drawn at `side` x `side` pixels.
 QPixmap MakerLogo(int side);
 

@@ -137,8 +137,7 @@ int main(int argc, char** argv) {
   options.show();
   ok = Save(&options, out, "options-language.png") && ok;
   options.PC_Options->setCurrentWidget(options.TS_Con_Options);
-  options.LL_Check_Update->setText(swt::app::DownloadPageLink(LS(314)));
-  options.LL_Check_Update->adjustSize();
+  options.LL_Check_Update->ShowLink(LS(314), DownloadPageUrl());
   options.LL_Check_Update->show();
   ok = Save(&options, out, "options-connection.png") && ok;
   options.PC_Options->setCurrentWidget(options.TS_Soft_Settings);

@@ -50,11 +50,7 @@ class UpdateCheckTest : public ::testing::Test {
     o_->PC_Options->setCurrentWidget(o_->TS_Con_Options);
     ASSERT_TRUE(o_->Btn_Check_Update->isEnabled());
   }
-  // Presses the button and waits until the dialog takes clicks on it again.
-  void PressCheck() {
-    QTest::mouseClick(o_->Btn_Check_Update, Qt::LeftButton);
-    EXPECT_TRUE(QTest::qWaitFor([this] { return !o_->Checking(); }));
-  }
+  void PressCheck() { QTest::mouseClick(o_->Btn_Check_Update, Qt::LeftButton); }
   static QString T(int i) { return QString::fromStdString(TextTable::BuiltIn(i)); }
 
   TestHttpServer server_;
@@ -112,11 +108,18 @@ TEST_F(UpdateCheckTest, TheLinkOpensTheDownloadPageAndNoCookieIsSentBack) {
   for (const QByteArray& head : server_.requestHeads)
     EXPECT_FALSE(head.toLower().contains("\r\ncookie:")) << head.toStdString();
 
+  // By the mouse and by the keyboard; the plain "no update" text opens nothing.
   RecordingUrlOpener urls;
-  QLabel* link = o_->LL_Check_Update;
+  app::TLinkLabel* link = o_->LL_Check_Update;
   QTest::mouseClick(link, Qt::LeftButton, Qt::NoModifier, link->rect().center());
-  ASSERT_EQ(urls.urls.size(), 1u);
-  EXPECT_EQ(urls.urls[0], kDownloadPage);
+  EXPECT_EQ(link->focusPolicy(), Qt::StrongFocus);
+  QTest::keyClick(link, Qt::Key_Return);
+  EXPECT_EQ(urls.urls, std::vector<QString>(2, kDownloadPage));
+  Serve(TestHttpServer::Mode::Length, "VER. 1.000");
+  PressCheck();
+  QTest::mouseClick(link, Qt::LeftButton, Qt::NoModifier, link->rect().center());
+  EXPECT_EQ(link->focusPolicy(), Qt::NoFocus);
+  EXPECT_EQ(urls.urls.size(), 2u);
 }
 
 TEST_F(UpdateCheckTest, ASilentServerIsGivenUpAfterTheLimitWhileTheWindowPaints) {
@@ -134,6 +137,12 @@ TEST_F(UpdateCheckTest, ASilentServerIsGivenUpAfterTheLimitWhileTheWindowPaints)
     timerFired = true;
     w_->Timer_UpdateTimer();
   });
+  // Clicks and keys given while waiting are swallowed: no second question, no Cancel.
+  QTimer::singleShot(200, o_, [this] {
+    QTest::mouseClick(o_->Btn_Check_Update, Qt::LeftButton);
+    QTest::mouseClick(o_->Btn_Cancel, Qt::LeftButton);
+    QTest::keyClick(o_, Qt::Key_Escape);
+  });
   QElapsedTimer clock;
   clock.start();
 
@@ -143,9 +152,8 @@ TEST_F(UpdateCheckTest, ASilentServerIsGivenUpAfterTheLimitWhileTheWindowPaints)
   EXPECT_LT(clock.elapsed(), 10000);  // the shortened limit, not the real one, ended the wait
   EXPECT_EQ(o_->LL_Check_Update->text(), T(315));
   EXPECT_GE(counter.paints, 5);
-  // A click made during the wait reaches the button only now: it is turned away.
-  QTest::mouseClick(o_->Btn_Check_Update, Qt::LeftButton);
   EXPECT_EQ(server_.requests, 1);
+  EXPECT_TRUE(o_->isVisible());
   EXPECT_TRUE(timerFired);
   EXPECT_TRUE(w_->Timer_Update->isActive());
   EXPECT_EQ(w_->Timer_Update->interval(), 60000);
