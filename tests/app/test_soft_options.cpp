@@ -38,7 +38,7 @@ class SoftOptionsTest : public ::testing::Test {
     ASSERT_TRUE(image.save(app::PathToQ(Languages() / file), "BMP"));
   }
   void StartWith(const Settings& s) {
-    ASSERT_TRUE(SaveSettings(SettingsFile(), s).ok());
+    ASSERT_TRUE(WriteSettings(SettingsFile(), s).ok());
     Start();
   }
   void Start() {
@@ -107,7 +107,8 @@ TEST_F(SoftOptionsTest, DialogsHaveEveryControlAtItsPlace) {
 }
 
 TEST_F(SoftOptionsTest, SevenLanguagesMakeTwoPagesAndAReadOnlyFileIsNotOffered) {
-  for (const char* name : {"Lang01", "lang02", "Lang03", "Lang04", "Lang05", "Lang06", "Lang07", "Locked"}) Language(name);
+  for (const char* name : {"Lang01", "lang02", "Lang03", "Lang04", "Lang05", "Lang06", "Lang07", "Locked"})
+    Language(name);
   fs::permissions(Languages() / "Locked.lng", fs::perms::owner_write | fs::perms::group_write | fs::perms::others_write,
                   fs::perm_options::remove);
   Picture("Lang01.bmp", Qt::red);
@@ -166,7 +167,8 @@ TEST_F(SoftOptionsTest, NoLanguageFilesShowNoSlot) {
 }
 
 TEST_F(SoftOptionsTest, ASwitchedLanguageStaysOnScreenButCancelStoresNothing) {
-  Language("Italiano", "STR15 = Nuova Configurazione\r\nSTR302 = Lingua\r\nSTR304 = \xC2\xB6Lingua scelta : \xC2\xB6\r\n");
+  Language("Italiano",
+           "STR15 = Nuova Configurazione\r\nSTR302 = Lingua\r\nSTR304 = \xC2\xB6Lingua scelta : \xC2\xB6\r\n");
   Language("Deutsch", "STR15 = Neue Konfiguration\r\n");
   Picture("DefaultFlag.bmp", Qt::blue);
   Settings s;
@@ -178,13 +180,15 @@ TEST_F(SoftOptionsTest, ASwitchedLanguageStaysOnScreenButCancelStoresNothing) {
     ASSERT_EQ(o.L_L[1]->text(), QString("Italiano"));
     {
       ScriptedMessages boxes;
-      boxes.Expect(MsgIcon::Question, "Do you want to change the Language from English to Italiano?", MsgAnswer::No);
+      boxes.Expect(MsgIcon::Question, MsgButtons::YesNo, "Do you want to change the Language from English to Italiano?",
+                   MsgAnswer::No);
       QTest::mouseClick(o.L_L[1], Qt::LeftButton);
     }
     EXPECT_EQ(w_->Btn_New->text(), QString("New Configuration"));
     {
       ScriptedMessages boxes;
-      boxes.Expect(MsgIcon::Question, "Do you want to change the Language from English to Italiano?", MsgAnswer::Yes);
+      boxes.Expect(MsgIcon::Question, MsgButtons::YesNo, "Do you want to change the Language from English to Italiano?",
+                   MsgAnswer::Yes);
       QTest::mouseClick(o.I_L[1], Qt::LeftButton);  // the picture chooses as the label does
     }
     EXPECT_EQ(w_->Btn_New->text(), QString("Nuova Configurazione"));
@@ -201,14 +205,15 @@ TEST_F(SoftOptionsTest, ASwitchedLanguageStaysOnScreenButCancelStoresNothing) {
   Options([&](TFSoftOptions& o) {
     EXPECT_EQ(o.L_Sel_Lang->text(), QString("Lingua scelta : English"));
     ScriptedMessages boxes;
-    boxes.Expect(MsgIcon::Question, "Do you want to change the Language from English to Deutsch?", MsgAnswer::Yes);
+    boxes.Expect(MsgIcon::Question, MsgButtons::YesNo, "Do you want to change the Language from English to Deutsch?",
+                 MsgAnswer::Yes);
     QTest::keyClick(o.L_L[0], Qt::Key_Space);  // the keyboard chooses too
     QTest::mouseClick(o.Btn_OK, Qt::LeftButton);
   });
   EXPECT_EQ(G().Current_Language, "Deutsch");
-  const SettingsRead stored = ReadSettings(SettingsFile());
-  EXPECT_EQ(stored.settings.Current_Language, "Deutsch");
-  EXPECT_EQ(stored.settings.Project_Name, "Plant A");
+  const Loaded<Settings> stored = ReadSettings(SettingsFile());
+  EXPECT_EQ(stored.value.Current_Language, "Deutsch");
+  EXPECT_EQ(stored.value.Project_Name, "Plant A");
   EXPECT_EQ(w_->Btn_New->text(), QString("Neue Konfiguration"));
 }
 
@@ -237,7 +242,7 @@ TEST_F(SoftOptionsTest, WithoutInternetTheUpdateControlsAreDisabledAndOkLeavesTh
   expected.enable_internet = false;
   expected.enable_update = true;  // as ticked, although disabled
   expected.Double_Click_Auto_Size = true;
-  EXPECT_EQ(ReadSettings(SettingsFile()).settings, expected);
+  EXPECT_EQ(ReadSettings(SettingsFile()).value, expected);
   EXPECT_TRUE(G().Double_Click_Auto_Size);
 
   // Switched on again, the timer counts the first delay; confirmed once more, it keeps counting.

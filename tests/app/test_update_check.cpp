@@ -32,7 +32,7 @@ class UpdateCheckTest : public ::testing::Test {
     makerSite().baseUrl = server_.BaseUrl();
     Settings s;
     s.enable_internet = s.enable_update = true;
-    ASSERT_TRUE(SaveSettings(exe_.path() / "Fabbro.xml", s).ok());
+    ASSERT_TRUE(WriteSettings(exe_.path() / "Fabbro.xml", s).ok());
     w_ = std::make_unique<TFFabbroFirmWare>(exe_.path());
     w_->CreateForms();
     o_ = w_->FSoftOptions.get();

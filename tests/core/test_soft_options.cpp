@@ -1,14 +1,13 @@
 #include <gtest/gtest.h>
 
 #include <sys/stat.h>
-#include <unistd.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "shell/SoftOptions.h"
+#include "support/TempDir.h"
 
 namespace swt {
 namespace {
@@ -18,23 +17,14 @@ using Names = std::vector<std::string>;
 
 class LanguageFolder : public ::testing::Test {
  protected:
-  void SetUp() override {
-    static int counter = 0;
-    dir_ = fs::temp_directory_path() / ("swt-langs-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
-    fs::remove_all(dir_);
-    fs::create_directories(dir_);
-  }
-  void TearDown() override {
-    std::error_code ec;
-    fs::remove_all(dir_, ec);
-  }
-  void File(const std::string& name) { std::ofstream(dir_ / name) << "STR15 = x\r\n"; }
+  void File(const std::string& name) { testing::WriteText(dir_ / name, "STR15 = x\r\n"); }
   // n language files Lang01.lng ... in the folder.
   void Languages(int n) {
     for (int i = 1; i <= n; ++i) File("Lang" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".lng");
   }
 
-  fs::path dir_;
+  testing::TempDir scratch_{"langs"};
+  const fs::path dir_ = scratch_.path();
 };
 
 TEST_F(LanguageFolder, OffersWritableRegularLanguageFilesSortedIgnoringCase) {
@@ -131,7 +121,8 @@ TEST(SoftOptionsTexts, AreComposedFromTheCurrentLanguage) {
   TextTable t;
   EXPECT_EQ(Lang_Page_Text(t, 1, 0), "Page 1 / 0");
   EXPECT_EQ(Selected_Language_Text(t, "Deutsch"), "Selected Language : Deutsch");
-  EXPECT_EQ(Change_Language_Question(t, "English", "Deutsch"), "Do you want to change the Language from English to Deutsch?");
+  EXPECT_EQ(Change_Language_Question(t, "English", "Deutsch"),
+            "Do you want to change the Language from English to Deutsch?");
   t.LoadLngText("STR305 = \xC2\xB6Seite \xC2\xB6\r\nSTR306 = \xC2\xB6 von \xC2\xB6\r\n");
   EXPECT_EQ(Lang_Page_Text(t, 2, 3), "Seite 2 von 3");
 }

@@ -25,7 +25,9 @@
 #include "UFabbroFirmWare.h"
 #include "UNew_Project.h"
 #include "UOpenConf.h"
+#include "UAbout.h"
 #include "UParGen.h"
+#include "USoftOptions.h"
 #include "shell/Product.h"
 
 namespace swt::testing {
@@ -33,10 +35,11 @@ namespace {
 
 using app::G;
 
-// Every index as its own marker "#<index>", so a text on screen says where it came from.
+// Every index as its own marker "#<index>#", so a text on screen says where it came from; the
+// closing "#" keeps a number shown right after a text (a page number) out of its index.
 TextTable Markers() {
   TextTable t;
-  for (int i = 0; i < TextTable::kCount; ++i) t.Set(i, "#" + std::to_string(i));
+  for (int i = 0; i < TextTable::kCount; ++i) t.Set(i, "#" + std::to_string(i) + "#");
   return t;
 }
 
@@ -69,7 +72,7 @@ std::map<std::string, std::vector<QString>> TextsOf(QWidget* window) {
 
 std::set<int> MarkersIn(const QString& text) {
   std::set<int> found;
-  static const std::regex marker("#([0-9]+)");
+  static const std::regex marker("#([0-9]+)#");
   const std::string s = text.toStdString();
   for (auto it = std::sregex_iterator(s.begin(), s.end(), marker); it != std::sregex_iterator(); ++it)
     found.insert(std::stoi((*it)[1]));
@@ -99,6 +102,9 @@ TEST(EveryWindow, TakesEveryTextFromTheTextTableAndNamesOnlyControlsItHas) {
   auto boot = std::make_unique<app::TFBoot>();
   auto dnet = std::make_unique<app::TFDNet>();
   auto offsets = std::make_unique<app::TFDefOffset>();
+  auto options = std::make_unique<app::TFSoftOptions>();
+  auto about = std::make_unique<app::TFAbout>();
+  about->FormShow();
 
   // A language switch brings the marker texts to every registered window.
   G().LangStrings = Markers();
@@ -200,6 +206,28 @@ TEST(EveryWindow, TakesEveryTextFromTheTextTableAndNamesOnlyControlsItHas) {
         {"ACG_ByteIN", {3015, 3016, 3017}},
         {"ACG_ByteOUT", {3018, 3019, 3020}}},
        {code}},
+      {options.get(),
+       {{"TFSoftOptions", {300}},
+        {"L_SW_Desc", {301}},
+        {"PC_Options", {302, 303, 319}},
+        {"L_Sel_Lang", {304}},
+        {"L_Page_Lang", {305, 306}},
+        {"Btn_Prev", {307}},
+        {"Btn_Next", {308}},
+        {"CB_En_Con", {309}},
+        {"CB_Update", {310}},
+        {"Btn_Check_Update", {311}},
+        {"CB_Soft_Set_Jump_Table", {320}},
+        {"CB_DoubleClick_Auto_Size", {321}},
+        {"Btn_OK", {312}},
+        {"Btn_Cancel", {313}}},
+       {code}},
+      // About keeps its texts in every language.
+      {about.get(),
+       {},
+       {"About...", "Software Fabbro ", QString::fromStdString(kSW_Desc), "Software Code : ", code, "Version :",
+        QString::fromStdString(kSW_Version), "Document Code :", QString::fromStdString(kDocumentCode),
+        "velmora.example", "OK"}},
   };
   for (auto& [name, texts] : Octets("E_EthConn_Pri_DNS_IP", 416)) windows[3].controls[name] = texts;
   for (auto& [name, texts] : Octets("E_EthConn_Sec_DNS_IP", 421)) windows[3].controls[name] = texts;
@@ -218,7 +246,7 @@ TEST(EveryWindow, TakesEveryTextFromTheTextTableAndNamesOnlyControlsItHas) {
         used.insert(markers.begin(), markers.end());
         // Once the markers are taken out, a text from the table leaves no word behind.
         QString rest = text;
-        rest.remove(QRegularExpression(QStringLiteral("#[0-9]+")));
+        rest.remove(QRegularExpression(QStringLiteral("#[0-9]+#")));
         if (rest.contains(QRegularExpression(QStringLiteral("[A-Za-z]"))) && !w.fixed.count(text))
           ADD_FAILURE() << control << " shows a text of its own: " << text.toStdString();
       }
