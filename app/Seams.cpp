@@ -18,21 +18,18 @@ class QtMessageBoxes final : public IMessageBoxes {
     switch (icon) {
       case MsgIcon::Error:
         box.setIcon(QMessageBox::Critical);
-        box.setWindowTitle(LS(55));
         break;
       case MsgIcon::Warning:
         box.setIcon(QMessageBox::Warning);
-        box.setWindowTitle(LS(56));
         break;
       case MsgIcon::Question:
         box.setIcon(QMessageBox::Question);
-        box.setWindowTitle(LS(57));
         break;
       case MsgIcon::Information:
         box.setIcon(QMessageBox::Information);
-        box.setWindowTitle(LS(58));
         break;
     }
+    box.setWindowTitle(MessageBoxTitle(icon));
     box.setText(text);
     switch (buttons) {
       case MsgButtons::Ok:
@@ -77,6 +74,20 @@ class QtUrlOpener final : public IUrlOpener {
 };
 
 }  // namespace
+
+QString MessageBoxTitle(MsgIcon icon) {
+  switch (icon) {
+    case MsgIcon::Error:
+      return LS(55);
+    case MsgIcon::Warning:
+      return LS(56);
+    case MsgIcon::Question:
+      return LS(57);
+    case MsgIcon::Information:
+      return LS(58);
+  }
+  return {};
+}
 
 Services& services() {
   static QtMessageBoxes messages;

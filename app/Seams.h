@@ -42,6 +42,9 @@ struct Services {
 };
 Services& services();
 
+// The title of a box with this icon, in the current language (texts 55 to 58).
+QString MessageBoxTitle(MsgIcon icon);
+
 // Shorthands over services().messages.
 MsgAnswer ShowMessage(QWidget* parent, MsgIcon icon, MsgButtons buttons, const QString& text);
 void ShowError(QWidget* parent, const QString& text);

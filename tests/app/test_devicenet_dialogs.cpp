@@ -229,6 +229,49 @@ TEST_F(DeviceNetDialogs, SlaveListFileThatIsNoXmlShowsAnEmptyTableAndIsKeptOnSav
   EXPECT_EQ(devicenet::ReadDNetNet(G().DNETM_Net_File).value.size(), 1u);
 }
 
+TEST_F(DeviceNetDialogs, MessagesOfTheirOwnFollowTheLanguageFile) {
+  // The sentences the dialogs add to a report come from the text table, so a language file
+  // translates them like every other text; the file's name is filled in, never a printf format.
+  G().Language_Dir = dir_.path() / "LANGUAGE";
+  WriteText(G().Language_Dir / "Italiano.lng",
+            "STR2928 = La tabella mostra quanto letto; salvando, il vecchio file resta come %s. %d%n\r\n"
+            "STR2929 = L'elenco non \xC3\xA8 stato salvato.\r\n"
+            "STR3027 = Le tabelle mostrano quanto letto; il vecchio file resta come %s.\r\n");
+  Switch_Language("Italiano");
+  WriteText(G().DNETM_Net_File, "<DNET_Net><row ID=\"1\"");
+  WriteText(G().DNETM_DefOff_File, "<Define_Offset>");
+  TFDNet list;
+  TFDefOffset offsets;
+  {
+    ScriptedMessages boxes;
+    boxes.ExpectPrefix(MsgIcon::Error, "The file ").ExpectPrefix(MsgIcon::Error, "The file ");
+    Show(list);
+    Show(offsets);
+    ASSERT_EQ(boxes.texts.size(), 2u);
+    EXPECT_TRUE(boxes.texts[0].endsWith(
+        "\n\nLa tabella mostra quanto letto; salvando, il vecchio file resta come DNETM_Net.xml.bak. %d%n"))
+        << boxes.texts[0].toStdString();
+    EXPECT_TRUE(boxes.texts[1].endsWith("\n\nLe tabelle mostrano quanto letto; il vecchio file resta come "
+                                        "DNETM_DefOff.xml.bak."))
+        << boxes.texts[1].toStdString();
+  }
+  offsets.reject();
+  // A save that cannot be made ends with the translated sentence too.
+  SetRow(list.ASG, 1, {"4", "1", "1", ""});
+  fs::create_directories(G().DNETM_Net_File.string() + ".bak");  // a folder in the way of the kept copy
+  {
+    ScriptedMessages boxes;
+    boxes.ExpectPrefix(MsgIcon::Error, "");
+    list.Btn_OK->click();
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_TRUE(boxes.texts[0].endsWith("\nL'elenco non \u00e8 stato salvato.")) << boxes.texts[0].toStdString();
+  }
+  EXPECT_TRUE(list.isVisible());
+  list.reject();
+  Switch_Language("English");
+  G().Language_Dir.clear();
+}
+
 // ---- TFDefOffset -------------------------------------------------------------------------------
 
 TEST_F(DeviceNetDialogs, OffsetDialogShowsEachSlavesBytes) {

@@ -268,6 +268,11 @@ TEST(EveryWindow, TakesEveryTextFromTheTextTableAndNamesOnlyControlsItHas) {
       EXPECT_NE(TextTable::BuiltIn(index), " ") << "text " << index << " is shown but has no built-in text";
     }
   }
+  // Message boxes take their titles from the table too.
+  EXPECT_EQ(app::MessageBoxTitle(MsgIcon::Error), "#55#");
+  EXPECT_EQ(app::MessageBoxTitle(MsgIcon::Warning), "#56#");
+  EXPECT_EQ(app::MessageBoxTitle(MsgIcon::Question), "#57#");
+  EXPECT_EQ(app::MessageBoxTitle(MsgIcon::Information), "#58#");
   G().LangStrings = TextTable();
 }
 
