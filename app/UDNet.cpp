@@ -10,7 +10,6 @@
 #include "Shell.h"
 #include "devicenet/DeviceNetTables.h"
 #include "lang/TextFill.h"
-#include "util/Files.h"
 
 namespace swt::app {
 
@@ -117,8 +116,8 @@ void TFDNet::ReportLoadProblems() {
   if (LoadProblems.isEmpty()) return;
   const QStringList shown = LoadProblems;
   LoadProblems.clear();
-  const std::string backup = PathText(G().DNETM_Net_File.filename()) + ".bak";
-  ShowError(this, shown.join(QLatin1Char('\n')) + QStringLiteral("\n\n") + ToQ(FillNames(FromQ(LS(2928)), {backup})));
+  ShowError(this, shown.join(QLatin1Char('\n')) + QStringLiteral("\n\n") +
+                      ToQ(FillNames(FromQ(LS(2928)), {target_.KeptName()})));
 }
 
 bool TFDNet::controllo_dati() {

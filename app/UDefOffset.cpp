@@ -8,7 +8,6 @@
 #include "Seams.h"
 #include "Shell.h"
 #include "lang/TextFill.h"
-#include "util/Files.h"
 
 namespace swt::app {
 
@@ -184,8 +183,8 @@ void TFDefOffset::ReportLoadProblems() {
   if (LoadProblems.isEmpty()) return;
   const QStringList shown = LoadProblems;
   LoadProblems.clear();
-  const std::string backup = PathText(G().DNETM_DefOff_File.filename()) + ".bak";
-  ShowError(this, shown.join(QLatin1Char('\n')) + QStringLiteral("\n\n") + ToQ(FillNames(FromQ(LS(3027)), {backup})));
+  ShowError(this, shown.join(QLatin1Char('\n')) + QStringLiteral("\n\n") +
+                      ToQ(FillNames(FromQ(LS(3027)), {target_.KeptName()})));
 }
 
 }  // namespace swt::app

@@ -157,8 +157,7 @@ void TFFabbroFirmWare::FormCreate(const std::filesystem::path& exeDir) {
   Init_Language(g.LangStrings, g.Language_Dir, g.Current_Language);
   if (!settingsProblems_.empty()) {
     // Shown once the window is up, in the language just loaded.
-    const std::string backup = PathText(settingsTarget_.file().filename()) + ".bak";
-    SettingsProblem = ToQ(settingsProblems_.front() + " " + FillNames(g.LangStrings[53], {backup}));
+    SettingsProblem = ToQ(settingsProblems_.front() + " " + FillNames(g.LangStrings[53], {settingsTarget_.KeptName()}));
   }
 
   // 9. Reopen the last configuration; names compare ignoring letter case.

@@ -14,7 +14,6 @@
 #include "Seams.h"
 #include "Shell.h"
 #include "lang/TextFill.h"
-#include "util/Files.h"
 
 namespace swt::app {
 
@@ -462,8 +461,7 @@ void TFParGen::FormShow() {
   wheelRemainder_ = 0;
   Move_GroupBoxs();
   if (!load.ok()) {
-    const std::string backup = PathText(G().ParGen_File.filename()) + ".bak";
-    ShowError(this, ToQ(load.problems.front() + " " + FillNames(G().LangStrings[1354], {backup})));
+    ShowError(this, ToQ(load.problems.front() + " " + FillNames(G().LangStrings[1354], {target_.KeptName()})));
   }
 }
 

@@ -60,9 +60,13 @@ fs::path FindFileIgnoringCase(const fs::path& dir, std::string_view name) {
 Status KeepBackup(const fs::path& path) {
   auto bytes = ReadFileBytes(path);
   if (!bytes) return bytes.status();
+  return WriteFileAtomic(BackupPath(path), *bytes);
+}
+
+fs::path BackupPath(const fs::path& path) {
   fs::path bak = path;
   bak += ".bak";
-  return WriteFileAtomic(bak, *bytes);
+  return bak;
 }
 
 }  // namespace swt

@@ -24,6 +24,8 @@ Result<std::string> ReadFileBytes(const fs::path& path);
 // Keeps a copy of `path` beside it as `path` + ".bak" (replacing an older copy), so a file that
 // the program cannot read completely is not lost when it is replaced by a new one.
 Status KeepBackup(const fs::path& path);
+// Where KeepBackup keeps the copy of `path`.
+fs::path BackupPath(const fs::path& path);
 
 // The regular file `name` in `dir` (links to one count): the exact name when it exists, else the
 // first whose name equals it ignoring letter case, as on Windows; empty when there is none.

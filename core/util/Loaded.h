@@ -77,6 +77,8 @@ class SaveTarget {
   const std::filesystem::path& file() const { return file_; }
   // The next Write keeps the old file first.
   bool KeepsOldFile() const { return keep_; }
+  // The name of the copy a Write keeps, as the messages about a damaged file give it.
+  std::string KeptName() const { return PathText(BackupPath(file_).filename()); }
 
  private:
   std::filesystem::path file_;

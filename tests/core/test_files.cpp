@@ -51,6 +51,7 @@ TEST(SaveTarget, KeepsADamagedFileOnceBeforeReplacingIt) {
 
   SaveTarget target(f, true);
   EXPECT_TRUE(target.KeepsOldFile());
+  EXPECT_EQ(target.KeptName(), "DNETM_Net.xml.bak");  // the name the dialogs' messages give
   ASSERT_TRUE(target.Write("first save").ok());
   EXPECT_EQ(testing::ReadText(bak), "<damaged");
   EXPECT_EQ(testing::ReadText(f), "first save");
