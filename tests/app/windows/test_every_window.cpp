@@ -22,6 +22,7 @@
 #include "UBoot.h"
 #include "UDNet.h"
 #include "UDefOffset.h"
+#include "UDownloadProgress.h"
 #include "UFabbroFirmWare.h"
 #include "UNew_Project.h"
 #include "UOpenConf.h"
@@ -81,9 +82,9 @@ std::set<int> MarkersIn(const QString& text) {
 
 struct Window {
   QWidget* window;
-  // Control name -> the text indexes its texts show, as the window's Part tables them.
+  // Control name -> the text indexes its texts show, as the window's layout lists them.
   std::map<std::string, std::set<int>> controls;
-  // Texts the program holds fixed in every language, quoted without index in the Parts.
+  // Texts the program holds fixed in every language: they have no index.
   std::set<QString> fixed;
 };
 
@@ -104,6 +105,7 @@ TEST(EveryWindow, TakesEveryTextFromTheTextTableAndNamesOnlyControlsItHas) {
   auto offsets = std::make_unique<app::TFDefOffset>();
   auto options = std::make_unique<app::TFSoftOptions>();
   auto about = std::make_unique<app::TFAbout>();
+  auto download = std::make_unique<app::TFDownloadProgress>();
   about->FormShow();
 
   // A language switch brings the marker texts to every registered window.
@@ -228,6 +230,8 @@ TEST(EveryWindow, TakesEveryTextFromTheTextTableAndNamesOnlyControlsItHas) {
        {"About...", "Software Fabbro ", QString::fromStdString(kSW_Desc), "Software Code : ", code, "Version :",
         QString::fromStdString(kSW_Version), "Document Code :", QString::fromStdString(kDocumentCode),
         "velmora.example", "OK"}},
+      // So does the PLC download's progress window: a title and a bar.
+      {download.get(), {{"ProgressBar1", {}}}, {"Download Progress"}},
   };
   for (auto& [name, texts] : Octets("E_EthConn_Pri_DNS_IP", 416)) windows[3].controls[name] = texts;
   for (auto& [name, texts] : Octets("E_EthConn_Sec_DNS_IP", 421)) windows[3].controls[name] = texts;
