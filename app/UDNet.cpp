@@ -103,9 +103,7 @@ void TFDNet::FormShow() {
   const auto& file = G().DNETM_Net_File;
   const Loaded<std::vector<DNetRow>> load = devicenet::ReadDNetNet(file);
   for (const std::string& p : load.problems) LoadProblems << ToQ(p);
-  const auto tooMany = devicenet::TooManyRowsProblem(load, file);
-  if (tooMany) LoadProblems << ToQ(*tooMany);
-  target_ = SaveTarget(file, load.keepBeforeSave || tooMany);
+  target_ = SaveTarget(file, load.keepBeforeSave);
   for (size_t i = 0; i < rows_.size(); ++i) rows_[i] = i < load.value.size() ? load.value[i] : DNetRow{};
   table_.Refresh();
   ASG->SetCurrentCell(1, 1);

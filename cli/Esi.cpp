@@ -138,11 +138,11 @@ void AddEsiCommand(CLI::App& app, int& exitStatus) {
   auto* cmd = app.add_subcommand("esi", "Decode an ESI file and print it, with one prepared slave, as JSON");
   auto opts = std::make_shared<EsiOptions>();
   cmd->add_option("FILE", opts->file, "ESI file (EtherCAT Slave Information, XML)")->required();
-  cmd->add_option("--device", opts->device, "Device of the file to prepare as the slave (from 0)")
-      ->capture_default_str();
+  CLI::Option* device = cmd->add_option("--device", opts->device, "Device of the file to prepare as the slave (from 0)")
+                            ->capture_default_str();
   cmd->add_option("--modules-dir", opts->modulesDir,
                   "Folder of the module files named by InfoReference (default: the folder of FILE)");
-  cmd->callback([opts, &exitStatus] {
+  cmd->callback([opts, device, &exitStatus] {
     const fs::path file = PathFromText(opts->file);
     fs::path origin = opts->modulesDir.empty() ? file.parent_path() : PathFromText(opts->modulesDir);
     if (origin.empty()) origin = ".";
@@ -154,6 +154,20 @@ void AddEsiCommand(CLI::App& app, int& exitStatus) {
       return;
     }
     slave.DeviceIndex = opts->device;
+    // Without --device a file of no devices (a module file) is shown without a slave; a device
+    // asked for must be there.
+    if (!slave.Device() && device->count() > 0) {
+      const size_t devices = slave.EtherCATInfo && slave.EtherCATInfo->Descriptions
+                                 ? slave.EtherCATInfo->Descriptions->Devices.size()
+                                 : 0;
+      const std::string has = devices == 0   ? " describes no device"
+                              : devices == 1 ? " has 1 device: --device takes 0"
+                                             : " has " + std::to_string(devices) + " devices: --device takes 0 to " +
+                                                   std::to_string(devices - 1);
+      std::fprintf(stderr, "The file %s%s; there is no device %d.\n", opts->file.c_str(), has.c_str(), opts->device);
+      exitStatus = 1;
+      return;
+    }
     if (slave.Device()) {
       slave.PrepareDevice();
     } else {

@@ -61,10 +61,6 @@ FileCheckOutcome CheckDNetNetFile(const std::filesystem::path& projectDir, const
     Fail(out, net.problems.front());
     return out;
   }
-  if (const auto tooMany = devicenet::TooManyRowsProblem(net, file)) {
-    Fail(out, *tooMany);
-    return out;
-  }
   std::vector<devicenet::DNetRow> table = net.value;
   table.resize(devicenet::kDNetTableRows);
   if (const auto failure = devicenet::controllo_dati(table, texts)) Fail(out, failure->message);

@@ -29,6 +29,7 @@ Loaded<std::vector<DNetRow>> ParseDNetNet(std::string_view bytes, const std::str
     }
     root = element;
   }
+  size_t rows = 0;
   for (pugi::xml_node row = root.first_child(); row; row = row.next_sibling()) {
     if (row.type() != pugi::node_element) continue;
     DNetRow r;
@@ -40,21 +41,20 @@ Loaded<std::vector<DNetRow>> ParseDNetNet(std::string_view bytes, const std::str
       const std::string an = a.name();
       if (an != "ID" && an != "NB_IN" && an != "NB_OUT" && an != "Mnemonic") out.keepBeforeSave = true;
     }
-    out.value.push_back(std::move(r));
+    // Rows beyond the table are counted, not kept: no dialog shows them, the builder refuses
+    // them, and they must not cost memory.
+    if (++rows <= static_cast<size_t>(kDNetTableRows)) out.value.push_back(std::move(r));
+  }
+  if (rows > static_cast<size_t>(kDNetTableRows)) {
+    out.Problem("The file " + name + " holds " + std::to_string(rows) + " slave rows; the table has room for " +
+                std::to_string(kDNetTableRows) + ", so rows " + std::to_string(kDNetTableRows + 1) + " to " +
+                std::to_string(rows) + " are not shown and are not saved.");
   }
   return out;
 }
 
 Loaded<std::vector<DNetRow>> ReadDNetNet(const fs::path& file) {
-  return ReadLoaded<std::vector<DNetRow>>(file, &ParseDNetNet);
-}
-
-std::optional<std::string> TooManyRowsProblem(const Loaded<std::vector<DNetRow>>& f, const fs::path& file) {
-  const size_t rows = f.value.size();
-  if (rows <= static_cast<size_t>(kDNetTableRows)) return std::nullopt;
-  return "The file " + PathText(file) + " holds " + std::to_string(rows) + " slave rows; the table has room for " +
-         std::to_string(kDNetTableRows) + ", so rows " + std::to_string(kDNetTableRows + 1) + " to " +
-         std::to_string(rows) + " are not shown and are not saved.";
+  return ReadLoaded<std::vector<DNetRow>>(file, kProjectFileLimit, &ParseDNetNet);
 }
 
 std::vector<DNetRow> SlaveList(const std::vector<DNetRow>& tableRows) {

@@ -27,14 +27,13 @@ struct DNetRow {
   }
 };
 
-// Every child of the root, in document order. What the dialogs cannot take as it is becomes a
-// problem naming the file; row attributes that only other tools write (Reset_DeviceNet,
-// Reset_PROFINET) set keepBeforeSave without a problem. A missing file gives no rows and no problems.
+// The element children of the root, in document order, up to the table's 64 rows; more rows are a
+// problem (they have no place in any dialog, the builder refuses them, and they are not kept in
+// memory). What the dialogs cannot take as it is becomes a problem naming the file; row attributes
+// that only other tools write (Reset_DeviceNet, Reset_PROFINET) set keepBeforeSave without a
+// problem. A missing file gives no rows and no problems.
 Loaded<std::vector<DNetRow>> ReadDNetNet(const std::filesystem::path& file);
 Loaded<std::vector<DNetRow>> ParseDNetNet(std::string_view bytes, const std::string& name);
-
-// The problem of a file with more rows than the table holds, or nothing.
-std::optional<std::string> TooManyRowsProblem(const Loaded<std::vector<DNetRow>>& f, const std::filesystem::path& file);
 
 // The slave list: the rows from the first one up to, not including, the first with an empty ID.
 std::vector<DNetRow> SlaveList(const std::vector<DNetRow>& tableRows);

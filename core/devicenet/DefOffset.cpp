@@ -144,14 +144,13 @@ void ApplyDefOffBytes(std::vector<TSlave_DN>& slaves, std::string_view bytes, co
 }
 
 void ApplyDefOff(std::vector<TSlave_DN>& slaves, const fs::path& defOffFile, std::vector<std::string>& problems) {
-  std::error_code ec;
-  if (!fs::exists(defOffFile, ec)) return;
-  auto bytes = ReadFileBytes(defOffFile);
+  auto bytes = ReadFileIfExists(defOffFile, kProjectFileLimit);
   if (!bytes) {
-    problems.push_back(bytes.message() + ". Every byte is shown as " + Quoted(kNoOffset) + ".");
+    problems.push_back(bytes.message() + " Every byte is shown as " + Quoted(kNoOffset) + ".");
     return;
   }
-  ApplyDefOffBytes(slaves, *bytes, PathText(defOffFile), problems);
+  if (!*bytes) return;
+  ApplyDefOffBytes(slaves, **bytes, PathText(defOffFile), problems);
 }
 
 Loaded<OffsetSlaves> ReadDefOff(const fs::path& netFile, const fs::path& defOffFile) {

@@ -37,54 +37,11 @@ bool IsOneOf(std::string_view s, std::initializer_list<std::string_view> names) 
   return false;
 }
 
-// Offset of the first byte that does not start a valid UTF-8 sequence; npos when all are valid.
-// Runs of ASCII are skipped eight bytes at a time: this check runs over every file read.
-size_t FirstInvalidUtf8(std::string_view s, size_t pos = 0) {
-  constexpr uint64_t kHigh = 0x8080808080808080ull;
-  while (pos < s.size()) {
-    if (pos + 32 <= s.size()) {
-      uint64_t w[4];
-      std::memcpy(w, s.data() + pos, 32);
-      if (((w[0] | w[1] | w[2] | w[3]) & kHigh) == 0) {
-        pos += 32;
-        continue;
-      }
-    }
-    if (static_cast<unsigned char>(s[pos]) < 0x80) {
-      ++pos;
-      continue;
-    }
-    const size_t before = pos;
-    if (NextCodePoint(s, pos) == 0xFFFD && pos - before != 3) return before;
-  }
-  return std::string_view::npos;
-}
-
 bool IsAscii(std::string_view s) {
   for (char c : s) {
     if (static_cast<unsigned char>(c) >= 0x80) return false;
   }
   return true;
-}
-
-// Valid UTF-8 sequences stay; every other byte is taken as windows-1252, the usual origin of such
-// bytes in files that claim UTF-8.
-std::string RepairUtf8(std::string_view s, size_t firstBad) {
-  std::string out;
-  out.reserve(s.size() + s.size() / 16);
-  out.append(s.substr(0, firstBad));
-  size_t pos = firstBad;
-  while (pos < s.size()) {
-    const size_t next = FirstInvalidUtf8(s, pos);
-    if (next == std::string_view::npos) {
-      out.append(s.substr(pos));
-      break;
-    }
-    out.append(s.substr(pos, next - pos));
-    out += Cp1252ToUtf8(s.substr(next, 1));
-    pos = next + 1;
-  }
-  return out;
 }
 
 // The value of the encoding pseudo-attribute of an XML declaration at the start of `s`, or empty.
@@ -147,8 +104,7 @@ Result<PreparedBytes> PrepareEncoding(std::string bytes, const std::string& name
                    "\", which cannot be read. Save it as UTF-8 or ISO-8859-1."};
     }
   }
-  const size_t bad = FirstInvalidUtf8(body);
-  if (bad != std::string_view::npos) return PreparedBytes{RepairUtf8(body, bad), pugi::encoding_utf8};
+  if (FirstInvalidUtf8(body) != std::string_view::npos) return PreparedBytes{RepairUtf8(body), pugi::encoding_utf8};
   return PreparedBytes{std::move(bytes), pugi::encoding_utf8};
 }
 
@@ -1164,16 +1120,16 @@ bool Decoder::ReferencedModules(TDescriptions& d) {
   if (!d.Modules.empty() || refs.empty() || referenceTried_) return true;
   referenceTried_ = true;
   const std::optional<fs::path> path = InfoReferencePath(*origin_, refs.front());
-  std::error_code ec;
-  if (!path || !fs::is_regular_file(*path, ec)) return true;
-
-  const std::string name = PathText(*path);
-  auto bytes = ReadFileBytes(*path);
+  if (!path) return true;
+  // A module file that is missing gives no module; one that is there must be readable.
+  auto bytes = ReadFileIfExists(*path, kEsiFileLimit);
   if (!bytes) {
     fatal_ = bytes.status();
     return false;
   }
-  auto xml = ParseXml(std::move(*bytes), name);
+  if (!*bytes) return true;
+  const std::string name = PathText(*path);
+  auto xml = ParseXml(std::move(**bytes), name);
   if (!xml) {
     fatal_ = xml.status();
     return false;

@@ -24,12 +24,11 @@ const std::string& TSlot_Def::ModuleListText(size_t k) const {
 }
 
 Status TESI_File::DecodeESI(const fs::path& ESI_File, const fs::path& OriginPath) {
-  std::error_code ec;
-  if (!fs::is_regular_file(ESI_File, ec)) return Status::Fail("The ESI file " + PathText(ESI_File) + " does not exist.");
-  ESIFileName = PathText(ESI_File.filename());
-  auto bytes = ReadFileBytes(ESI_File);
+  auto bytes = ReadFileIfExists(ESI_File, kEsiFileLimit);
   if (!bytes) return bytes.status();
-  return DecodeEtherCATInfoBytes(std::move(*bytes), PathText(ESI_File), OriginPath, EtherCATInfo);
+  if (!*bytes) return Status::Fail("The ESI file " + PathText(ESI_File) + " does not exist.");
+  ESIFileName = PathText(ESI_File.filename());
+  return DecodeEtherCATInfoBytes(std::move(**bytes), PathText(ESI_File), OriginPath, EtherCATInfo);
 }
 
 Status TESI_File::DecodeESIBytes(std::string bytes, const std::string& fileName, const fs::path& OriginPath) {

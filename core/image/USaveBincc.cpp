@@ -144,11 +144,10 @@ Status ImageBuilder::Build_Image() {
 }
 
 Status ImageBuilder::Read_ParGen() {
-  std::error_code ec;
-  if (!fs::exists(files_.ParGen_File, ec)) return Status::Ok();
   // Loaded as the dialog loads it, so a name of blanks only stays a name.
-  auto doc = LoadXmlFile(files_.ParGen_File, kXmlParseOptions | pugi::parse_ws_pcdata_single);
+  auto doc = LoadXmlFileIfExists(files_.ParGen_File, kProjectFileLimit, kXmlParseOptions | pugi::parse_ws_pcdata_single);
   if (!doc) return Status::Fail(doc.message());
+  if (!*doc) return Status::Ok();
   conf_.SetText(bank1::format_version, kSW_Version);
   const ParGenSource src(ParGenRoot(**doc));
 
@@ -196,11 +195,10 @@ Result<pugi::xml_node> DocumentRoot(const pugi::xml_document& doc, const fs::pat
 
 Status ImageBuilder::Read_DNet() {
   size_t n = 0, k = 0, m = 0;
-  std::error_code ec;
-  if (fs::exists(files_.DNETM_Net_File, ec)) {
-    const fs::path& file = files_.DNETM_Net_File;
-    auto doc = LoadXmlFile(file);
-    if (!doc) return Status::Fail(doc.message());
+  const fs::path& file = files_.DNETM_Net_File;
+  auto doc = LoadXmlFileIfExists(file, kProjectFileLimit);
+  if (!doc) return Status::Fail(doc.message());
+  if (*doc) {
     const auto root = DocumentRoot(**doc, file);
     if (!root) return root.status();
     // Rows are the root's elements by position, whatever their names (comments are no rows).
@@ -233,10 +231,10 @@ Status ImageBuilder::Read_DNet() {
     }
     n = rows.size();
 
-    if (fs::exists(files_.DNETM_DefOff_File, ec)) {
-      const fs::path& offFile = files_.DNETM_DefOff_File;
-      auto offDoc = LoadXmlFile(offFile);
-      if (!offDoc) return Status::Fail(offDoc.message());
+    const fs::path& offFile = files_.DNETM_DefOff_File;
+    auto offDoc = LoadXmlFileIfExists(offFile, kProjectFileLimit);
+    if (!offDoc) return Status::Fail(offDoc.message());
+    if (*offDoc) {
       const auto offRoot = DocumentRoot(**offDoc, offFile);
       if (!offRoot) return offRoot.status();
       const std::vector<pugi::xml_node> nodes = ElementChildren(*offRoot);
@@ -350,8 +348,8 @@ Status ImageBuilder::Write_Banks() const {
   std::error_code ec;
   fs::create_directories(BinDir(projectDir_), ec);
   if (ec) return Status::Fail("Cannot create the folder " + PathText(BinDir(projectDir_)) + ": " + ec.message());
-  if (Status st = WriteFileAtomic(Bank1File(), bank1_); !st.ok()) return st;
-  return WriteFileAtomic(Bank2File(), bank2_);
+  // The device must never receive bank 1 of one build with bank 2 of another.
+  return WriteFilesTogether({{Bank1File(), bank1_}, {Bank2File(), bank2_}});
 }
 
 }  // namespace swt

@@ -31,7 +31,9 @@ class ImageBuilder {
   // would end beyond bank 2 refuses the build with a message naming the file and what is wrong.
   Status Build_Image();
 
-  // Writes bank1.bin and bank2.bin into the configuration's bin folder, each file atomically.
+  // Writes bank1.bin and bank2.bin into the configuration's bin folder as a pair
+  // (WriteFilesTogether): both are written and flushed before either replaces its old file, and
+  // a failure before that leaves both old files.
   Status Write_Banks() const;
 
   bool Built() const { return built_; }

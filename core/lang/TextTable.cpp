@@ -1,5 +1,6 @@
 #include "lang/TextTable.h"
 
+#include "project/Project.h"
 #include "util/Encoding.h"
 #include "util/Files.h"
 #include "util/Text.h"
@@ -99,13 +100,15 @@ void TextTable::LoadLngText(std::string_view text) {
 }
 
 void TextTable::Load_Lng_File(const std::filesystem::path& path) {
-  auto bytes = ReadFileBytes(path);
+  auto bytes = ReadFileBytes(path, kProjectFileLimit);
   if (!bytes) return;
   LoadLngText(DecodeTextFile(*bytes));
 }
 
 std::filesystem::path FindLanguageFile(const std::filesystem::path& languageDir, const std::string& language) {
-  if (language.empty()) return {};
+  // A language is a name in the LANGUAGE folder, refused as configuration names are: "../x" or
+  // an absolute path in the settings file must not load a file from elsewhere.
+  if (!IsPortableFolderName(language)) return {};
   return FindFileIgnoringCase(languageDir, language + ".lng");
 }
 

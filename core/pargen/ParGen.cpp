@@ -133,7 +133,9 @@ Loaded<ParGen> ParseParGen(std::string_view bytes, const std::string& name) {
   return load;
 }
 
-Loaded<ParGen> ReadParGen(const std::filesystem::path& file) { return ReadLoaded<ParGen>(file, &ParseParGen); }
+Loaded<ParGen> ReadParGen(const std::filesystem::path& file) {
+  return ReadLoaded<ParGen>(file, kProjectFileLimit, &ParseParGen);
+}
 
 std::string ParGenXml(const ParGen& p) {
   pugi::xml_document doc;

@@ -64,7 +64,7 @@ Loaded<Settings> ParseSettings(std::string_view bytes, const std::string& name) 
 }
 
 Loaded<Settings> ReadSettings(const std::filesystem::path& file) {
-  return ReadLoaded<Settings>(file, &ParseSettings);
+  return ReadLoaded<Settings>(file, kProjectFileLimit, &ParseSettings);
 }
 
 std::string SettingsXml(const Settings& s) {

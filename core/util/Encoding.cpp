@@ -1,5 +1,8 @@
 #include "util/Encoding.h"
 
+#include <cstdint>
+#include <cstring>
+
 namespace swt {
 
 char32_t NextCodePoint(std::string_view s, size_t& pos) {
@@ -45,17 +48,48 @@ char32_t NextCodePoint(std::string_view s, size_t& pos) {
   return cp;
 }
 
-bool IsValidUtf8(std::string_view bytes) {
-  size_t pos = 0;
-  while (pos < bytes.size()) {
-    const size_t before = pos;
-    const char32_t cp = NextCodePoint(bytes, pos);
-    if (cp == 0xFFFD) {
-      // A literal U+FFFD (EF BF BD) is valid; a decoding failure advances by one byte only.
-      if (pos - before != 3) return false;
+// Runs of ASCII are skipped 32 bytes at a time: this check runs over every file read.
+size_t FirstInvalidUtf8(std::string_view s, size_t pos) {
+  constexpr uint64_t kHigh = 0x8080808080808080ull;
+  while (pos < s.size()) {
+    if (pos + 32 <= s.size()) {
+      uint64_t w[4];
+      std::memcpy(w, s.data() + pos, 32);
+      if (((w[0] | w[1] | w[2] | w[3]) & kHigh) == 0) {
+        pos += 32;
+        continue;
+      }
     }
+    if (static_cast<unsigned char>(s[pos]) < 0x80) {
+      ++pos;
+      continue;
+    }
+    const size_t before = pos;
+    // A literal U+FFFD (EF BF BD) is valid; a decoding failure advances by one byte only.
+    if (NextCodePoint(s, pos) == 0xFFFD && pos - before != 3) return before;
   }
-  return true;
+  return std::string_view::npos;
+}
+
+bool IsValidUtf8(std::string_view bytes) { return FirstInvalidUtf8(bytes) == std::string_view::npos; }
+
+std::string RepairUtf8(std::string_view s) {
+  size_t pos = FirstInvalidUtf8(s);
+  if (pos == std::string_view::npos) return std::string(s);
+  std::string out;
+  out.reserve(s.size() + s.size() / 16);
+  out.append(s.substr(0, pos));
+  while (pos < s.size()) {
+    const size_t next = FirstInvalidUtf8(s, pos);
+    if (next == std::string_view::npos) {
+      out.append(s.substr(pos));
+      break;
+    }
+    out.append(s.substr(pos, next - pos));
+    out += Cp1252ToUtf8(s.substr(next, 1));
+    pos = next + 1;
+  }
+  return out;
 }
 
 void AppendUtf8(std::string& out, char32_t cp) {
@@ -124,7 +158,8 @@ std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
 }
 
 std::string DecodeTextFile(std::string_view bytes) {
-  if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") return std::string(bytes.substr(3));
+  // A file marked as UTF-8 may still hold bytes of the Windows code page.
+  if (bytes.size() >= 3 && bytes.substr(0, 3) == "\xEF\xBB\xBF") return RepairUtf8(bytes.substr(3));
   if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFF\xFE") return Utf16ToUtf8(bytes.substr(2), false);
   if (bytes.size() >= 2 && bytes.substr(0, 2) == "\xFE\xFF") return Utf16ToUtf8(bytes.substr(2), true);
   if (IsValidUtf8(bytes)) return std::string(bytes);

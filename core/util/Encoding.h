@@ -7,6 +7,12 @@
 namespace swt {
 
 bool IsValidUtf8(std::string_view bytes);
+// Offset of the first byte from `pos` on that does not start a valid UTF-8 sequence; npos when
+// there is none.
+size_t FirstInvalidUtf8(std::string_view s, size_t pos = 0);
+// Valid UTF-8 sequences stay; every other byte is taken as Windows-1252, the usual origin of such
+// bytes in files that claim UTF-8.
+std::string RepairUtf8(std::string_view s);
 
 // Appends the UTF-8 form of a code point (invalid code points become U+FFFD).
 void AppendUtf8(std::string& out, char32_t cp);
@@ -16,8 +22,9 @@ std::string Cp1252ToUtf8(std::string_view bytes);
 // UTF-16 code units to UTF-8; unpaired surrogates become U+FFFD, an odd last byte is dropped.
 std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian);
 
-// The text of a file: a byte-order mark decides UTF-8, UTF-16 LE or UTF-16 BE (the mark is
-// removed); without a mark the bytes are UTF-8 when they are valid UTF-8, else Windows-1252.
+// The text of a file, always valid UTF-8: a byte-order mark decides UTF-8, UTF-16 LE or UTF-16 BE
+// (the mark is removed; bytes that are not UTF-8 after a UTF-8 mark are taken as Windows-1252);
+// without a mark the bytes are UTF-8 when they are valid UTF-8, else Windows-1252.
 std::string DecodeTextFile(std::string_view bytes);
 
 // Decodes the next code point of a UTF-8 text starting at `pos` and advances `pos`. Invalid

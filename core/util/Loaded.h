@@ -13,7 +13,9 @@
 //   ...
 //   if (Status st = target.Write(ParGenXml(values)); !st.ok()) { show st.message(); stay open; }
 
+#include <cstdint>
 #include <filesystem>
+#include <optional>
 #include <string>
 #include <string_view>
 #include <system_error>
@@ -45,20 +47,21 @@ struct Loaded {
 };
 
 // The common part of every Read<Thing>: a missing file gives the defaults without a problem, a file
-// that cannot be read gives the defaults with the reason, and the bytes of any other go to
-// `parse` (the Parse<Thing> of the file, taking the bytes and the file's name for messages).
+// that cannot be read (a folder, too large for its kind within `limit`, ...) gives the defaults with
+// the reason, and the bytes of any other go to `parse` (the Parse<Thing> of the file, taking the
+// bytes and the file's name for messages).
 template <class Model, class Parse>
-Loaded<Model> ReadLoaded(const std::filesystem::path& file, Parse parse) {
-  std::error_code ec;
-  if (file.empty() || !std::filesystem::exists(file, ec)) return {};
-  Result<std::string> bytes = ReadFileBytes(file);
+Loaded<Model> ReadLoaded(const std::filesystem::path& file, uint64_t limit, Parse parse) {
+  if (file.empty()) return {};
+  Result<std::optional<std::string>> bytes = ReadFileIfExists(file, limit);
   if (!bytes) {
     Loaded<Model> load;
     load.fileExists = true;
-    load.Problem(bytes.message() + ".");
+    load.Problem(bytes.message());
     return load;
   }
-  return parse(*bytes, PathText(file));
+  if (!*bytes) return {};
+  return parse(**bytes, PathText(file));
 }
 
 // The save policy of a file that was read before. Write replaces the file atomically; when the

@@ -55,10 +55,17 @@ Result<XmlDoc> LoadXmlBytes(std::string_view bytes, const std::string& name, uns
   return doc;
 }
 
-Result<XmlDoc> LoadXmlFile(const std::filesystem::path& path, unsigned options) {
-  auto bytes = ReadFileBytes(path);
+Result<XmlDoc> LoadXmlFile(const std::filesystem::path& path, uint64_t maxBytes, unsigned options) {
+  auto bytes = ReadFileBytes(path, maxBytes);
   if (!bytes) return Error{bytes.message()};
   return LoadXmlBytes(*bytes, PathText(path), options);
+}
+
+Result<XmlDoc> LoadXmlFileIfExists(const std::filesystem::path& path, uint64_t maxBytes, unsigned options) {
+  auto bytes = ReadFileIfExists(path, maxBytes);
+  if (!bytes) return Error{bytes.message()};
+  if (!*bytes) return XmlDoc();
+  return LoadXmlBytes(**bytes, PathText(path), options);
 }
 
 pugi::xml_node FirstNode(const pugi::xml_document& doc) { return doc.first_child(); }

@@ -1,6 +1,7 @@
 #pragma once
 // Loading and saving the XML documents of the program on pugixml.
 
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -26,7 +27,11 @@ constexpr unsigned kXmlParseOptions = pugi::parse_default | pugi::parse_comments
 Result<XmlDoc> LoadXmlBytes(std::string_view bytes, const std::string& name,
                             unsigned options = kXmlParseOptions,
                             pugi::xml_encoding encoding = pugi::encoding_auto);
-Result<XmlDoc> LoadXmlFile(const std::filesystem::path& path, unsigned options = kXmlParseOptions);
+// A file of at most `maxBytes` (util/Files.h).
+Result<XmlDoc> LoadXmlFile(const std::filesystem::path& path, uint64_t maxBytes, unsigned options = kXmlParseOptions);
+// The same, but a missing file gives no document (a null XmlDoc) rather than an error.
+Result<XmlDoc> LoadXmlFileIfExists(const std::filesystem::path& path, uint64_t maxBytes,
+                                   unsigned options = kXmlParseOptions);
 
 // " (line L, column C)" of a parser's error offset in `bytes`; empty when the offset lies outside.
 std::string XmlErrorPlace(std::string_view bytes, ptrdiff_t offset);

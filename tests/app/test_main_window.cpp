@@ -273,6 +273,21 @@ TEST(MainWindow, DamagedSettingsFileStartsWithDefaultsAndIsKept) {
   EXPECT_EQ(ReadText(exe.path() / "Fabbro.xml"), kSettingsAllDefault);
 }
 
+TEST(MainWindow, SettingsFileThatIsAFolderStartsWithDefaults) {
+  TempDir exe;
+  fs::create_directories(exe.path() / "Fabbro.xml");
+  TFFabbroFirmWare w(exe.path());
+  EXPECT_TRUE(w.SettingsProblem.startsWith(
+      QString::fromStdString("Cannot read the file " + (exe.path() / "Fabbro.xml").string() + ": it is a folder.")))
+      << w.SettingsProblem.toStdString();
+  EXPECT_EQ(G().Current_Language, "English");
+  w.show();
+  ScriptedMessages boxes;
+  boxes.ExpectPrefix(MsgIcon::Error, "The settings could not be saved.");
+  EXPECT_TRUE(w.close());
+  EXPECT_TRUE(fs::is_directory(exe.path() / "Fabbro.xml"));
+}
+
 TEST(MainWindow, UnwritableSettingsFileIsReportedAndTheWindowStillCloses) {
   TempDir exe;
   TFFabbroFirmWare w(exe.path());

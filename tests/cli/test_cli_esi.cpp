@@ -116,12 +116,13 @@ TEST(CliEsi, ModulesDirAndDevicesOutOfRange) {
   EXPECT_EQ(json::parse(r.out)["modules"].size(), 0u);
   EXPECT_EQ(json::parse(r.out)["info_references"], json::array({R"(Beckhoff BKxxxx MDP\BKxxxxModules.xml)"}));
 
+  // A device asked for that the file does not have is an error naming the devices there are.
   for (const char* device : {"2", "-1", "1000"}) {
     r = RunCli({"esi", bk.string(), "--device", device});
-    ASSERT_EQ(r.status, 0) << r.err;
-    const json j = json::parse(r.out);
-    EXPECT_TRUE(j["slave"].is_null()) << device;
-    EXPECT_EQ(j["devices"].size(), 2u);
+    EXPECT_EQ(r.status, 1) << device;
+    EXPECT_EQ(r.out, "");
+    EXPECT_EQ(r.err, "The file " + bk.string() + " has 2 devices: --device takes 0 to 1; there is no device " + device +
+                         ".\n");
   }
 }
 
@@ -140,6 +141,9 @@ TEST(CliEsi, FilesWithoutDevicesAndFailures) {
   EXPECT_EQ(j["devices"], json::array());
   EXPECT_EQ(j["modules"], json::array());
   EXPECT_TRUE(j["slave"].is_null());
+  r = RunCli({"esi", (dir / "vendor-only.xml").string(), "--device", "0"});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_EQ(r.err, "The file " + (dir / "vendor-only.xml").string() + " describes no device; there is no device 0.\n");
 
   r = RunCli({"esi", (dir / "latin.xml").string()});
   ASSERT_EQ(r.status, 0) << r.err;

@@ -9,8 +9,8 @@
 #include <vector>
 
 #include "../core/MasterFileFixture.h"
+#include "CliProject.h"
 #include "CliRunner.h"
-#include "support/TempDir.h"
 #include "text/TextRules.h"
 
 namespace swt {
@@ -18,20 +18,6 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::RunCli;
-
-class CliProject : public ::testing::Test {
- protected:
-  void SetUp() override { fs::create_directories(dir / "bin"); }
-
-  void Write(const fs::path& relative, const std::string& text) const { testing::WriteText(dir / relative, text); }
-  std::string Read(const fs::path& relative) const { return testing::ReadText(dir / relative); }
-  std::string Bank(int n) const { return (dir / "bin" / ("bank" + std::to_string(n) + ".bin")).string(); }
-
-  testing::TempDir scratch{"cli-image"};
-  const fs::path dir = scratch.path();
-};
-
-bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST_F(CliProject, BuildWritesBothBanks) {
   Write("ParGen.xml", "<Par_Gen><Ethernet_IP1>10</Ethernet_IP1></Par_Gen>");

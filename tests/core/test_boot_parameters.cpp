@@ -162,7 +162,7 @@ TEST_F(BootParameterFile, IsWrittenBesideTheExecutableReplacingTheEarlierOne) {
   }
   const BootParameters p = Params(UpdateOption::Firmware, false);
   ASSERT_TRUE(WriteBootParameters(root_, p).ok());
-  const auto bytes = ReadFileBytes(file);
+  const auto bytes = ReadFileBytes(file, kProjectFileLimit);
   ASSERT_TRUE(bytes.ok());
   EXPECT_EQ(*bytes, *Compile_XML_Parameter_New_Boot(p));
   // Nothing is left behind in the folder but the file itself.

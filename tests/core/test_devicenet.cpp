@@ -66,11 +66,11 @@ TEST_F(DeviceNetFiles, FilesTheDialogsNeverWriteAreReported) {
     for (int i = 0; i < 66; ++i) xml += "<row ID=\"" + std::to_string(i % 64) + "\" NB_IN=\"1\" NB_OUT=\"1\"/>";
     Write(Net(), xml + "</DNET_Net>");
     const Loaded<std::vector<DNetRow>> f = ReadDNetNet(Net());
-    EXPECT_EQ(f.value.size(), 66u);
-    const auto problem = TooManyRowsProblem(f, Net());
-    ASSERT_TRUE(problem.has_value());
-    EXPECT_NE(problem->find("holds 66 slave rows"), std::string::npos) << *problem;
-    EXPECT_NE(problem->find("rows 65 to 66"), std::string::npos) << *problem;
+    EXPECT_EQ(f.value.size(), 64u);  // rows without a place in the table are counted, not kept
+    EXPECT_TRUE(f.keepBeforeSave);
+    ASSERT_EQ(f.problems.size(), 1u);
+    EXPECT_EQ(f.problems[0], "The file " + PathText(Net()) + " holds 66 slave rows; the table has room for 64, so "
+                             "rows 65 to 66 are not shown and are not saved.");
   }
   {
     // Written by another tool: the root comes after a comment, and rows carry attributes the list drops.
@@ -84,7 +84,7 @@ TEST_F(DeviceNetFiles, FilesTheDialogsNeverWriteAreReported) {
     EXPECT_TRUE(f.keepBeforeSave);
     EXPECT_TRUE(ParseDNetNet("<DNET_Net><row ID=\"1\" Reset_PROFINET=\"Y\"/></DNET_Net>", "y").keepBeforeSave);
   }
-  EXPECT_FALSE(TooManyRowsProblem(ParseDNetNet("<DNET_Net><row/></DNET_Net>", "z"), Net()).has_value());
+  EXPECT_TRUE(ParseDNetNet("<DNET_Net><row/></DNET_Net>", "z").problems.empty());
 }
 
 TEST(DeviceNetSlaveList, EndsBeforeTheFirstEmptyId) {

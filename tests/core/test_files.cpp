@@ -1,13 +1,27 @@
+// File access: what reading accepts and refuses, how a save replaces a file (exclusively created
+// temporary files, permissions, read-only files, the folder's flush), files replaced together,
+// and what a killed save leaves behind.
+
 #include <gtest/gtest.h>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
+#include <chrono>
 #include <filesystem>
+#include <fstream>
+#include <future>
+#include <regex>
+#include <sstream>
 
 #include "support/TempDir.h"
+#include "util/AtomicFileWriter.h"
 #include "util/Encoding.h"
 #include "util/Files.h"
 #include "util/Loaded.h"
+#include "util/NativeFiles.h"
 #include "util/Text.h"
 
 namespace swt {
@@ -15,32 +29,330 @@ namespace {
 
 namespace fs = std::filesystem;
 
-TEST(AtomicWrite, ReplacesTheFileAndLeavesNoTemporaryBehind) {
-  const testing::TempDir scratch("atomic");
-  const fs::path& dir = scratch.path();
-  const fs::path f = dir / "x.xml";
-  ASSERT_TRUE(WriteFileAtomic(f, "first").ok());
-  ASSERT_TRUE(WriteFileAtomic(f, "second").ok());
-  EXPECT_EQ(*ReadFileBytes(f), "second");
-  EXPECT_EQ(std::distance(fs::directory_iterator(dir), fs::directory_iterator()), 1);
-  ASSERT_TRUE(KeepBackup(f).ok());
-  EXPECT_EQ(*ReadFileBytes(dir / "x.xml.bak"), "second");
+bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
+
+class FilesTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    static std::atomic<int> counter{0};
+    dir_ = fs::temp_directory_path() / ("swt-files-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+  }
+  void TearDown() override {
+    native::ClearFailuresForTesting();
+    std::error_code ec;
+    fs::permissions(dir_, fs::perms::owner_all, fs::perm_options::add, ec);
+    fs::remove_all(dir_, ec);
+  }
+  void Put(const fs::path& p, const std::string& text) const { std::ofstream(p, std::ios::binary) << text; }
+  static std::string Get(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  std::vector<std::string> Names() const {
+    std::vector<std::string> out;
+    for (const auto& e : fs::directory_iterator(dir_)) out.push_back(e.path().filename().string());
+    std::sort(out.begin(), out.end());
+    return out;
+  }
+  static unsigned Mode(const fs::path& p) {
+    struct stat st {};
+    ::lstat(p.c_str(), &st);
+    return st.st_mode & 07777;
+  }
+  fs::path dir_;
+};
+
+// ----- Reading
+
+TEST_F(FilesTest, ReadingRefusesWhatIsNotAFileAndSaysWhatItIs) {
+  fs::create_directories(dir_ / "folder.xml");
+  ASSERT_EQ(::mkfifo((dir_ / "pipe.xml").c_str(), 0600), 0);
+  struct Case {
+    fs::path path;
+    std::string message;
+  } cases[] = {
+      {dir_ / "folder.xml", "Cannot read the file " + (dir_ / "folder.xml").string() + ": it is a folder."},
+      {dir_ / "pipe.xml", "Cannot read the file " + (dir_ / "pipe.xml").string() + ": it is a named pipe, not a file."},
+      {"/dev/null", "Cannot read the file /dev/null: it is a device or another special file, not a file."},
+      {dir_ / "missing.xml",
+       "Cannot open the file " + (dir_ / "missing.xml").string() + ": No such file or directory."},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.path.string());
+    // A reader that waits on the pipe would hang the test: it runs aside, and a writer that
+    // opens and closes the pipe releases it if it does.
+    auto read = std::async(std::launch::async, [&] { return ReadFileBytes(c.path, kProjectFileLimit); });
+    if (read.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
+      ADD_FAILURE() << "reading waits";
+      const int fd = ::open(c.path.c_str(), O_WRONLY | O_NONBLOCK);
+      if (fd >= 0) ::close(fd);
+    }
+    const auto r = read.get();
+    ASSERT_FALSE(r.ok());
+    EXPECT_EQ(r.message(), c.message);
+  }
+  const auto missing = ReadFileIfExists(dir_ / "missing.xml", kProjectFileLimit);
+  ASSERT_TRUE(missing.ok());
+  EXPECT_FALSE(missing->has_value());
+  EXPECT_FALSE(ReadFileIfExists(dir_ / "folder.xml", kProjectFileLimit).ok());
 }
 
-TEST(AtomicWrite, FailureNamesTheFileAndKeepsTheOldOne) {
-  const testing::TempDir scratch("atomic-ro");
-  const fs::path& dir = scratch.path();
-  const fs::path f = dir / "keep.bin";
-  ASSERT_TRUE(WriteFileAtomic(f, "old").ok());
-  const Status missingDir = WriteFileAtomic(dir / "no" / "such" / "f.bin", "x");
-  EXPECT_FALSE(missingDir.ok());
-  EXPECT_NE(missingDir.message().find("f.bin"), std::string::npos);
-  if (::geteuid() != 0) {  // root writes into read-only folders anyway
-    ::chmod(dir.c_str(), 0555);
-    EXPECT_FALSE(WriteFileAtomic(f, "new").ok());
-    ::chmod(dir.c_str(), 0755);
+TEST_F(FilesTest, ReadingTakesTheWholeFileWhateverSizeTheSystemReports) {
+  Put(dir_ / "a.xml", "<a>x</a>");
+  EXPECT_EQ(*ReadFileBytes(dir_ / "a.xml", kProjectFileLimit), "<a>x</a>");
+  EXPECT_EQ(**ReadFileIfExists(dir_ / "a.xml", kProjectFileLimit), "<a>x</a>");
+  Put(dir_ / "empty.xml", "");
+  EXPECT_EQ(*ReadFileBytes(dir_ / "empty.xml", kProjectFileLimit), "");
+#ifdef __linux__
+  // The system reports a size of 0 for this file, which holds text.
+  const auto status = ReadFileBytes("/proc/self/status", kProjectFileLimit);
+  ASSERT_TRUE(status.ok()) << status.message();
+  EXPECT_TRUE(Has(*status, "Name:"));
+#endif
+}
+
+TEST_F(FilesTest, ReadingRefusesAFileBeyondItsLimitWithTheSizeAndTheLimit) {
+  Put(dir_ / "limit.bin", std::string(1000, 'x'));
+  EXPECT_TRUE(ReadFileBytes(dir_ / "limit.bin", 1000).ok());
+  const auto over = ReadFileBytes(dir_ / "limit.bin", 999);
+  ASSERT_FALSE(over.ok());
+  EXPECT_EQ(over.message(), "Cannot read the file " + (dir_ / "limit.bin").string() +
+                                ": it has 1000 bytes, more than the 999 bytes a file of its kind may have.");
+
+  // Sparse files: their size costs no disk, and a refused one costs no memory either.
+  const fs::path big = dir_ / "big.xml";
+  Put(big, "");
+  fs::resize_file(big, kProjectFileLimit + 1);
+  const auto r = ReadFileBytes(big, kProjectFileLimit);
+  ASSERT_FALSE(r.ok());
+  EXPECT_EQ(r.message(), "Cannot read the file " + big.string() + ": it has 16777217 bytes, more than the 16 MiB a file of "
+                                                                  "its kind may have.");
+  std::error_code ec;
+  fs::resize_file(big, uint64_t{1} << 40, ec);
+  if (!ec) {
+    EXPECT_TRUE(Has(ReadFileBytes(big, kEsiFileLimit).message(), "1099511627776 bytes, more than the 256 MiB"));
   }
-  EXPECT_EQ(*ReadFileBytes(f), "old");
+}
+
+// ----- Saving
+
+TEST_F(FilesTest, SaveReplacesTheFileAndLeavesNoTemporaryBehind) {
+  const fs::path f = dir_ / "x.xml";
+  ASSERT_TRUE(WriteFileAtomic(f, "first").ok());
+  ASSERT_TRUE(WriteFileAtomic(f, "second").ok());
+  EXPECT_EQ(Get(f), "second");
+  EXPECT_EQ(Names(), std::vector<std::string>{"x.xml"});
+  ASSERT_TRUE(KeepBackup(f).ok());
+  EXPECT_EQ(Get(dir_ / "x.xml.bak"), "second");
+}
+
+TEST_F(FilesTest, SaveRefusalsNameTheFileAndKeepTheOldOne) {
+  const fs::path f = dir_ / "keep.bin";
+  ASSERT_TRUE(WriteFileAtomic(f, "old").ok());
+  fs::create_directories(dir_ / "folder.bin");
+  struct Case {
+    fs::path path;
+    std::string message;
+  } cases[] = {
+      {dir_ / "no" / "such" / "f.bin",
+       "Cannot write the file " + (dir_ / "no" / "such" / "f.bin").string() + ": No such file or directory."},
+      {dir_ / "folder.bin", "Cannot write the file " + (dir_ / "folder.bin").string() + ": it is a folder."},
+      {"", "Cannot write a file: no file name was given."},
+      {dir_ / "", "Cannot write the file " + (dir_ / "").string() + ": the name is a folder's, not a file's."},
+  };
+  for (const Case& c : cases) {
+    const Status st = WriteFileAtomic(c.path, "x");
+    EXPECT_EQ(st.message(), c.message);
+  }
+  if (::geteuid() != 0) {  // root writes into read-only folders anyway
+    fs::permissions(dir_, fs::perms::owner_write, fs::perm_options::remove);
+    EXPECT_FALSE(WriteFileAtomic(f, "new").ok());
+    fs::permissions(dir_, fs::perms::owner_write, fs::perm_options::add);
+  }
+  EXPECT_EQ(Get(f), "old");
+  EXPECT_TRUE(fs::is_directory(dir_ / "folder.bin"));
+}
+
+TEST_F(FilesTest, SaveKeepsTheFilesPermissionsAndRefusesAReadOnlyFile) {
+  for (const unsigned mode : {0600u, 0640u, 0604u}) {
+    const fs::path f = dir_ / ("m" + std::to_string(mode));
+    Put(f, "old");
+    ASSERT_EQ(::chmod(f.c_str(), mode), 0);
+    ASSERT_TRUE(WriteFileAtomic(f, "new").ok());
+    EXPECT_EQ(Get(f), "new");
+    EXPECT_EQ(Mode(f), mode) << std::oct << mode;
+  }
+  const fs::path ro = dir_ / "locked.xml";
+  Put(ro, "kept");
+  ASSERT_EQ(::chmod(ro.c_str(), 0444), 0);
+  const Status st = WriteFileAtomic(ro, "new");
+  EXPECT_EQ(st.message(), "Cannot write the file " + ro.string() +
+                              ": it is read-only. Remove its write protection to replace it.");
+  EXPECT_EQ(Get(ro), "kept");
+  EXPECT_EQ(Mode(ro), 0444u);
+  if (::geteuid() == 0) {
+    // Whoever may give files away keeps the owner too.
+    const fs::path owned = dir_ / "owned.xml";
+    Put(owned, "old");
+    ASSERT_EQ(::chown(owned.c_str(), 4321, 4321), 0);
+    ASSERT_TRUE(WriteFileAtomic(owned, "new").ok());
+    struct stat st2 {};
+    ::stat(owned.c_str(), &st2);
+    EXPECT_EQ(st2.st_uid, 4321u);
+    EXPECT_EQ(st2.st_gid, 4321u);
+  }
+}
+
+TEST_F(FilesTest, TemporaryFilesAreCreatedAfreshUnderARandomNameBesideTheTarget) {
+  const fs::path target = dir_ / "Setup.zip";
+  AtomicFileWriter a(target), b(target);
+  ASSERT_TRUE(a.Open().ok());
+  ASSERT_TRUE(b.Open().ok());
+  const std::regex naming(R"(\.Setup\.zip\.part-[0-9a-f]{16})");
+  EXPECT_TRUE(std::regex_match(a.TempPath().filename().string(), naming)) << a.TempPath();
+  EXPECT_EQ(a.TempPath().parent_path(), dir_);
+  EXPECT_NE(a.TempPath(), b.TempPath());
+  b.Discard();
+  // The system call refuses a name that exists, a link included, and never writes through it.
+  Put(dir_ / "outside", "untouched");
+  fs::create_symlink(dir_ / "outside", dir_ / "planted");
+  native::Handle h;
+  EXPECT_EQ(native::CreateNew(dir_ / "planted", h), EEXIST);
+  EXPECT_EQ(Get(dir_ / "outside"), "untouched");
+}
+
+TEST_F(FilesTest, TemporaryFilesOfKilledSavesGoWhenTheFolderIsNextWritten) {
+  const std::vector<std::string> abandoned = {".x.xml.part-0123456789abcdef", ".other.bin.part-77-3",
+                                              ".y.part-fedcba9876543210"};
+  for (const std::string& n : abandoned) Put(dir_ / n, "partial");
+  fs::create_symlink("/nowhere", dir_ / ".z.part-00000000000000aa");
+  const std::vector<std::string> notOurs = {".x.xml.partial", "x.xml.part-0123456789abcdef", ".x.xml.part-0123",
+                                            ".x.xml.part-0123456789ABCDEF"};
+  for (const std::string& n : notOurs) Put(dir_ / n, "theirs");
+  // A save at work in this or another process keeps its temporary file.
+  AtomicFileWriter live(dir_ / "live.bin");
+  ASSERT_TRUE(live.Open().ok());
+
+  ASSERT_TRUE(WriteFileAtomic(dir_ / "x.xml", "new").ok());
+  std::vector<std::string> expected = notOurs;
+  expected.push_back("x.xml");
+  expected.push_back(live.TempPath().filename().string());
+  std::sort(expected.begin(), expected.end());
+  EXPECT_EQ(Names(), expected);
+}
+
+// ----- Injected failures: every step of a save fails with the system's reason, the old file stays.
+
+TEST_F(FilesTest, AFailureAtAnyStepKeepsTheOldFileAndSaysWhy) {
+  const fs::path f = dir_ / "ParGen.xml";
+  struct Case {
+    native::Step step;
+    int error;
+    std::string reason;
+  } cases[] = {
+      {native::Step::Open, EACCES, "Permission denied"},
+      {native::Step::Write, ENOSPC, "No space left on device"},
+      {native::Step::Flush, EIO, "Input/output error"},
+      {native::Step::Rename, EXDEV, "Invalid cross-device link"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(static_cast<int>(c.step));
+    Put(f, "old");
+    native::FailForTesting(c.step, c.error);
+    const Status st = WriteFileAtomic(f, "new");
+    EXPECT_EQ(st.message(), "Cannot write the file " + f.string() + ": " + c.reason + ".");
+    EXPECT_EQ(Get(f), "old");
+    EXPECT_EQ(Names(), std::vector<std::string>{"ParGen.xml"});
+  }
+  native::FailForTesting(native::Step::FolderFlush, EIO);
+  EXPECT_EQ(WriteFileAtomic(f, "new").message(), "The file " + f.string() +
+                                                     " was written, but its folder could not be flushed to disk: "
+                                                     "Input/output error.");
+  EXPECT_EQ(Get(f), "new");
+}
+
+// ----- Files replaced together
+
+class FilesTogetherTest : public FilesTest {
+ protected:
+  void PutOld() {
+    Put(dir_ / "bank1.bin", "old 1");
+    Put(dir_ / "bank2.bin", "old 2");
+  }
+  Status WriteNew() { return WriteFilesTogether({{dir_ / "bank1.bin", "new 1"}, {dir_ / "bank2.bin", "new 2"}}); }
+  std::pair<std::string, std::string> Pair() const { return {Get(dir_ / "bank1.bin"), Get(dir_ / "bank2.bin")}; }
+  const std::pair<std::string, std::string> kOld{"old 1", "old 2"}, kNew{"new 1", "new 2"};
+};
+
+TEST_F(FilesTogetherTest, BothAreReplacedOrNeither) {
+  PutOld();
+  ASSERT_TRUE(WriteNew().ok());
+  EXPECT_EQ(Pair(), kNew);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"bank1.bin", "bank2.bin"}));
+
+  PutOld();
+  fs::remove(dir_ / "bank2.bin");
+  fs::create_directories(dir_ / "bank2.bin");
+  EXPECT_EQ(WriteNew().message(), "Cannot write the file " + (dir_ / "bank2.bin").string() + ": it is a folder.");
+  EXPECT_EQ(Get(dir_ / "bank1.bin"), "old 1");
+  EXPECT_EQ(Names(), (std::vector<std::string>{"bank1.bin", "bank2.bin"}));
+}
+
+TEST_F(FilesTogetherTest, AFailureAtAnyStepLeavesTheOldPairOrTheNewOne) {
+  // Each writing call runs three times: bank 1, bank 2 and the note naming them; the renames
+  // are the note's, then the banks'.
+  for (const native::Step step : {native::Step::Open, native::Step::Write, native::Step::Flush, native::Step::Rename}) {
+    for (int skip = 0; skip < 3; ++skip) {
+      SCOPED_TRACE(std::to_string(static_cast<int>(step)) + "/" + std::to_string(skip));
+      PutOld();
+      native::FailForTesting(step, ENOSPC, skip);
+      const Status st = WriteNew();
+      ASSERT_FALSE(st.ok());
+      EXPECT_TRUE(Has(st.message(), "No space left on device")) << st.message();
+      const bool lastRename = step == native::Step::Rename && skip == 2;
+      if (!lastRename) {
+        EXPECT_EQ(Pair(), kOld);
+        EXPECT_EQ(Names(), (std::vector<std::string>{"bank1.bin", "bank2.bin"}));
+        continue;
+      }
+      // Bank 1 was replaced when bank 2's rename failed: the new bank 2 waits, named by the
+      // note, and the next write into the folder completes the pair.
+      EXPECT_TRUE(Has(st.message(), "The new bank2.bin waits beside it")) << st.message();
+      EXPECT_EQ(Get(dir_ / "bank1.bin"), "new 1");
+      TidyFolder(dir_);
+      EXPECT_EQ(Pair(), kNew);
+      EXPECT_EQ(Names(), (std::vector<std::string>{"bank1.bin", "bank2.bin"}));
+    }
+  }
+}
+
+TEST_F(FilesTogetherTest, ANoteOfAKilledSaveIsCompletedOrDropped) {
+  // What a save killed between its two renames leaves: bank 1 replaced, bank 2's file waiting.
+  Put(dir_ / "bank1.bin", "new 1");
+  Put(dir_ / "bank2.bin", "old 2");
+  Put(dir_ / ".bank2.bin.part-00112233445566ff", "new 2");
+  Put(dir_ / ".bank1.bin.together",
+      ".bank1.bin.part-0011223344556677\tbank1.bin\n.bank2.bin.part-00112233445566ff\tbank2.bin\n");
+  ASSERT_TRUE(WriteFileAtomic(dir_ / "other.xml", "x").ok());
+  EXPECT_EQ(Pair(), kNew);
+  EXPECT_EQ(Names(), (std::vector<std::string>{"bank1.bin", "bank2.bin", "other.xml"}));
+
+  // A note that names anything outside the folder, or what is not a temporary file, is dropped
+  // without acting on it.
+  Put(dir_ / "secret", "secret");
+  for (const std::string& note : {std::string("../secret\tbank1.bin\n"), std::string("secret\tbank1.bin\n"),
+                                  std::string(".bank1.bin.part-0011223344556677\t../bank1.bin\n"), std::string("x")}) {
+    Put(dir_ / ".bank1.bin.part-0011223344556677", "planted");
+    Put(dir_ / ".bank1.bin.together", note);
+    TidyFolder(dir_);
+    EXPECT_EQ(Get(dir_ / "bank1.bin"), "new 1") << note;
+    EXPECT_EQ(Get(dir_ / "secret"), "secret");
+    EXPECT_FALSE(fs::exists(dir_ / ".bank1.bin.together"));
+  }
 }
 
 TEST(SaveTarget, KeepsADamagedFileOnceBeforeReplacingIt) {

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <unistd.h>
 
 #include <filesystem>
 #include <fstream>
@@ -152,6 +153,25 @@ TEST(TextTable, LinesEndInCrLfLfOrALoneCr) {
   EXPECT_EQ(t[16], "Apri");
 }
 
+TEST(TextTable, LanguageNamesStayInTheLanguageFolder) {
+  const fs::path exe = fs::temp_directory_path() / ("swt-lang-names-" + std::to_string(::getpid()));
+  fs::create_directories(exe / "LANGUAGE");
+  ASSERT_TRUE(WriteFileAtomic(exe / "outside.lng", "STR15 = from outside\n").ok());
+  ASSERT_TRUE(WriteFileAtomic(exe / "LANGUAGE" / "Italiano.lng", "STR15 = Nuova Configurazione\n").ok());
+  // The settings file names the language; a name that leaves the folder loads nothing.
+  for (const std::string& name : {std::string("../outside"), (exe / "outside").string(), std::string("..\\outside"),
+                                  std::string("LANGUAGE/../../outside")}) {
+    EXPECT_TRUE(FindLanguageFile(exe / "LANGUAGE", name).empty()) << name;
+    TextTable t;
+    std::string lang = name;
+    Init_Language(t, exe / "LANGUAGE", lang);
+    EXPECT_EQ(lang, "English") << name;
+    EXPECT_EQ(t[15], "New Configuration") << name;
+  }
+  EXPECT_EQ(FindLanguageFile(exe / "LANGUAGE", "Italiano"), exe / "LANGUAGE" / "Italiano.lng");
+  fs::remove_all(exe);
+}
+
 TEST(TextTable, ReadsUtf16AndWindows1252Files) {
   TextTable t;
   // UTF-16 LE with a byte-order mark.
@@ -174,12 +194,15 @@ TEST(TextTable, ReadsUtf16AndWindows1252Files) {
   ASSERT_TRUE(WriteFileAtomic(dir / "c.lng", "STR17 = Gr\xFC\xDF \x80\n").ok());            // Windows-1252
   ASSERT_TRUE(WriteFileAtomic(dir / "d.lng", "STR18 = Gr\xC3\xBC\xC3\x9F\n").ok());          // UTF-8, no mark
   ASSERT_TRUE(WriteFileAtomic(dir / "e.lng", "\xEF\xBB\xBFSTR19 = \xE4\xB8\xAD\n").ok());  // UTF-8 with mark
-  for (const char* f : {"a.lng", "b.lng", "c.lng", "d.lng", "e.lng"}) t.Load_Lng_File(dir / f);
+  // Marked as UTF-8, edited in the Windows code page: the UTF-8 stays, the other bytes are Windows-1252.
+  ASSERT_TRUE(WriteFileAtomic(dir / "f.lng", "\xEF\xBB\xBFSTR20 = \xC2\xB6Gr\xFC\xDF \xE4\xB8\xAD\xC2\xB6\n").ok());
+  for (const char* f : {"a.lng", "b.lng", "c.lng", "d.lng", "e.lng", "f.lng"}) t.Load_Lng_File(dir / f);
   EXPECT_EQ(t[15], "Caf\xC3\xA9");
   EXPECT_EQ(t[16], "\xCE\xA9");
   EXPECT_EQ(t[17], "Gr\xC3\xBC\xC3\x9F \xE2\x82\xAC");
   EXPECT_EQ(t[18], "Gr\xC3\xBC\xC3\x9F");
   EXPECT_EQ(t[19], "\xE4\xB8\xAD");
+  EXPECT_EQ(t[20], "Gr\xC3\xBC\xC3\x9F \xE4\xB8\xAD");
   t.Load_Lng_File(dir / "missing.lng");  // unreadable: nothing changes
   EXPECT_EQ(t[15], "Caf\xC3\xA9");
 }

@@ -14,13 +14,13 @@
 
 namespace swt::testing {
 
-// A fresh, empty folder below the system's temporary folder, removed with the object. Names hold
-// the process id and a counter, so suites running in parallel never share one.
+// A fresh, empty folder below the system's temporary folder (or `base`), removed with the object.
+// Names hold the process id and a counter, so suites running in parallel never share one.
 class TempDir {
  public:
-  explicit TempDir(std::string_view tag = "test") {
+  explicit TempDir(std::string_view tag = "test", const std::filesystem::path& base = {}) {
     static std::atomic<int> counter{0};
-    path_ = std::filesystem::temp_directory_path() /
+    path_ = (base.empty() ? std::filesystem::temp_directory_path() : base) /
             ("swt-" + std::string(tag) + "-" + std::to_string(::getpid()) + "-" + std::to_string(counter++));
     std::error_code ec;
     std::filesystem::remove_all(path_, ec);
