@@ -4,10 +4,10 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <fstream>
-#include <iterator>
 #include <string>
 #include <vector>
+
+#include "util/Files.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 
@@ -29,9 +29,13 @@ int main(int argc, char** argv) {
     }
   }
   for (const fs::path& p : inputs) {
-    std::ifstream in(p, std::ios::binary);
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes.data()), bytes.size());
+    // Inputs are small; libFuzzer's own limit is far below this.
+    const auto bytes = swt::ReadFileBytes(p, swt::kProjectFileLimit);
+    if (!bytes) {
+      std::fprintf(stderr, "%s\n", bytes.message().c_str());
+      return 2;
+    }
+    LLVMFuzzerTestOneInput(reinterpret_cast<const uint8_t*>(bytes->data()), bytes->size());
   }
   std::printf("Replayed %zu inputs\n", inputs.size());
   return inputs.empty() ? 1 : 0;
