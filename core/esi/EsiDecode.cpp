@@ -1,5 +1,6 @@
 #include "esi/EsiDecode.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <system_error>
@@ -464,16 +465,24 @@ void Release(void* pointer) {
   static_cast<std::unique_ptr<T>*>(pointer)->reset();
 }
 
+// The records of a file may take this many times its size, plus a fixed allowance for files of a
+// few elements. The records of real ESI files take 0.3 to 2.8 times their size (3.4 with every
+// blank between elements removed); files of empty elements, whose records take up to 190 times
+// theirs, are stopped.
+constexpr size_t kRecordBytesPerFileByte = 8;
+constexpr size_t kRecordBytesAlways = size_t{1} << 20;
+
 class Decoder final : public pugi::xml_tree_walker {
  public:
-  // An ESI document with its root element `root`.
-  Decoder(const std::string& fileName, const fs::path& originPath, TEtherCATInfo& info, pugi::xml_node root)
-      : fileName_(fileName), origin_(&originPath), info_(&info), root_(root) {
+  // An ESI document of `fileBytes` bytes with its root element `root`.
+  Decoder(const std::string& fileName, size_t fileBytes, const fs::path& originPath, TEtherCATInfo& info,
+          pugi::xml_node root)
+      : fileName_(fileName), origin_(&originPath), info_(&info), root_(root), budget_(RecordBudget(fileBytes)) {
     Start(Kind::Document);
   }
   // A module file: the modules of its EtherCATModule/Modules are appended to `modules`.
-  Decoder(const std::string& fileName, std::vector<std::unique_ptr<TModule>>& modules)
-      : fileName_(fileName), modules_(&modules) {
+  Decoder(const std::string& fileName, size_t fileBytes, std::vector<std::unique_ptr<TModule>>& modules)
+      : fileName_(fileName), modules_(&modules), budget_(RecordBudget(fileBytes)) {
     Start(Kind::ModuleDocument);
   }
 
@@ -486,6 +495,7 @@ class Decoder final : public pugi::xml_tree_walker {
         errorNode_ = c;
         return false;
       }
+      if (!ChargeGrowth(info_->InfoRef_SL)) return false;
       info_->InfoRef_SL.push_back(std::move(text));
     }
     return true;
@@ -514,7 +524,7 @@ class Decoder final : public pugi::xml_tree_walker {
           return true;
       }
     }
-    return Dispatch(top, node, d);
+    return Dispatch(top, node, d) && fatal_.ok();
   }
 
   bool end(pugi::xml_node&) override {
@@ -563,37 +573,77 @@ class Decoder final : public pugi::xml_tree_walker {
     return f;
   }
 
-  // A record appended to its list for the element; dropped again when the element cannot be read.
+  // Records cost memory far beyond the bytes of their elements (an empty <Device/> of 9 bytes
+  // makes a record of 1.7 KB). What the records of one file may take is bounded by the file's size;
+  // a file whose records would take more is no real ESI file and is refused, before it takes the
+  // memory. The walk ends at the next node.
+  static size_t RecordBudget(size_t fileBytes) { return kRecordBytesPerFileByte * fileBytes + kRecordBytesAlways; }
+  // Takes `bytes` from the budget; false, and the decoding ends, when they are not there.
+  bool Charge(size_t bytes) {
+    if (bytes <= budget_) {
+      budget_ -= bytes;
+      return true;
+    }
+    if (fatal_.ok()) {
+      fatal_ = Status::Fail("The file " + fileName_ + " is not read: it describes more than an ESI file of its size "
+                            "can (its records would take more than " + std::to_string(kRecordBytesPerFileByte) +
+                            " times its size in memory).");
+    }
+    return false;
+  }
+  // The room a list takes when it grows for one more record (lists double their room).
   template <class T>
-  Frame& Append(int d, Kind kind, std::vector<T>& list, bool dropOnError) {
+  bool ChargeGrowth(const std::vector<T>& list) {
+    return list.size() < list.capacity() || Charge(std::max<size_t>(list.capacity(), 1) * sizeof(T));
+  }
+
+  // A record appended to its list for the element; dropped again when the element cannot be read.
+  // Nothing when the budget is spent.
+  template <class T>
+  Frame* Append(int d, Kind kind, std::vector<T>& list, bool dropOnError) {
+    if (!ChargeGrowth(list)) return nullptr;
     list.emplace_back();
-    return Push(d, kind, &list.back(), dropOnError ? OnError::Undo : OnError::Keep, &list,
-                dropOnError ? &PopBack<T> : nullptr);
+    return &Push(d, kind, &list.back(), dropOnError ? OnError::Undo : OnError::Keep, &list,
+                 dropOnError ? &PopBack<T> : nullptr);
   }
 
   template <class T>
-  Frame& AppendOwned(int d, Kind kind, std::vector<std::unique_ptr<T>>& list, OnError onError) {
+  Frame* AppendOwned(int d, Kind kind, std::vector<std::unique_ptr<T>>& list, OnError onError) {
+    if (!ChargeGrowth(list) || !Charge(sizeof(T))) return nullptr;
     list.push_back(std::make_unique<T>());
-    return Push(d, kind, list.back().get(), onError, &list,
-                onError == OnError::Undo ? &PopBack<std::unique_ptr<T>> : nullptr);
+    return &Push(d, kind, list.back().get(), onError, &list,
+                 onError == OnError::Undo ? &PopBack<std::unique_ptr<T>> : nullptr);
   }
 
   // A record created for the element in place of an earlier one; released when it cannot be read.
   template <class T>
-  Frame& Create(int d, Kind kind, std::unique_ptr<T>& pointer) {
+  Frame* Create(int d, Kind kind, std::unique_ptr<T>& pointer) {
+    if (!Charge(sizeof(T))) return nullptr;
     pointer = std::make_unique<T>();
-    return Push(d, kind, pointer.get(), OnError::Undo, &pointer, &Release<T>);
+    return &Push(d, kind, pointer.get(), OnError::Undo, &pointer, &Release<T>);
+  }
+
+  // A text appended to a list of texts for the element.
+  void AppendText(int d, pugi::xml_node node, std::vector<std::string>& list) {
+    if (!ChargeGrowth(list)) return;
+    list.emplace_back();
+    PushText(d, node, list.back(), &list, &PopBack<std::string>);
   }
 
   // Room for `first` and the siblings after it, made when the first record of a list is met.
   // Records of one kind stand together; growing a list of large records step by step would move
-  // each of them several times.
+  // each of them several times. The room stays within what the records may still take.
   template <class T>
-  static void ReserveFrom(std::vector<T>& list, pugi::xml_node first) {
+  void ReserveFrom(std::vector<T>& list, pugi::xml_node first) {
     if (!list.empty()) return;
     size_t n = 0;
     for (pugi::xml_node c = first; c; c = c.next_sibling()) ++n;
-    list.reserve(n);
+    Reserve(list, n);
+  }
+  template <class T>
+  void Reserve(std::vector<T>& list, size_t n) {
+    n = std::min(n, budget_ / sizeof(T));
+    if (n > list.capacity() && Charge((n - list.capacity()) * sizeof(T))) list.reserve(n);
   }
 
   // The element's text goes into `field`; children that are texts follow, an element child is the
@@ -684,6 +734,7 @@ class Decoder final : public pugi::xml_tree_walker {
   std::vector<Frame> frames_;
   bool tooDeep_ = false;
   size_t objectsGuess_ = 0;  // the size of the last dictionary's list of objects
+  size_t budget_ = 0;        // bytes the records may still take (RecordBudget)
   pugi::xml_node errorNode_;
   Status fatal_;
 };
@@ -797,7 +848,7 @@ void Decoder::Open(Frame& f, pugi::xml_node node) {
       // one file mostly have dictionaries of about the same size, so the last one's size is the
       // guess (see Close).
       auto& list = static_cast<TDictionary*>(f.record)->Objects_List;
-      if (list.empty()) list.reserve(objectsGuess_);
+      if (list.empty()) Reserve(list, objectsGuess_);
       break;
     }
     case Kind::DataTypes:
@@ -857,19 +908,19 @@ bool Decoder::Dispatch(Frame& top, pugi::xml_node node, int d) {
     // The children of Groups, Devices and Modules are taken whatever their names.
     case Kind::Groups:
       if (IsElement(node)) {
-        opened = &Append(d, Kind::Group, *static_cast<std::vector<TGroup>*>(top.record), false);
+        opened = Append(d, Kind::Group, *static_cast<std::vector<TGroup>*>(top.record), false);
         opened->onError = OnError::Fatal;
       }
       break;
     case Kind::Devices:
       if (IsElement(node)) {
-        opened = &AppendOwned(d, Kind::Device, *static_cast<std::vector<std::unique_ptr<TDevice>>*>(top.record),
+        opened = AppendOwned(d, Kind::Device, *static_cast<std::vector<std::unique_ptr<TDevice>>*>(top.record),
                               OnError::Fatal);
       }
       break;
     case Kind::Modules:
       if (IsElement(node)) {
-        opened = &AppendOwned(d, Kind::Module, *static_cast<std::vector<std::unique_ptr<TModule>>*>(top.record),
+        opened = AppendOwned(d, Kind::Module, *static_cast<std::vector<std::unique_ptr<TModule>>*>(top.record),
                               OnError::Fatal);
       }
       break;
@@ -879,13 +930,13 @@ bool Decoder::Dispatch(Frame& top, pugi::xml_node node, int d) {
     case Kind::Device: {
       auto& r = *static_cast<TDevice*>(top.record);
       if (Is(n, "TxPdo")) {
-        opened = &AppendOwned(d, Kind::TxPdo, r.TxPdo_List, OnError::Undo);
+        opened = AppendOwned(d, Kind::TxPdo, r.TxPdo_List, OnError::Undo);
       } else if (Is(n, "RxPdo")) {
-        opened = &AppendOwned(d, Kind::RxPdo, r.RxPdo_List, OnError::Undo);
+        opened = AppendOwned(d, Kind::RxPdo, r.RxPdo_List, OnError::Undo);
       } else if (Is(n, "Sm")) {
-        opened = &Append(d, Kind::Sm, r.Sm_List, true);
+        opened = Append(d, Kind::Sm, r.Sm_List, true);
       } else if (Is(n, "Fmmu")) {
-        opened = &Append(d, Kind::Fmmu, r.Fmmu_List, true);
+        opened = Append(d, Kind::Fmmu, r.Fmmu_List, true);
       } else if (Is(n, "Type")) {
         opened = &Push(d, Kind::DeviceType, &r.DeviceType);
       } else if (Is(n, "Slots")) {
@@ -893,7 +944,7 @@ bool Decoder::Dispatch(Frame& top, pugi::xml_node node, int d) {
       } else if (Is(n, "Mailbox")) {
         opened = &Push(d, Kind::Mailbox, &r.Mailbox);
       } else if (Is(n, "Profile")) {
-        opened = &Append(d, Kind::Profile, r.Profile_List, true);
+        opened = Append(d, Kind::Profile, r.Profile_List, true);
       } else {
         TextChild(d, node, n, r, kDeviceTexts);
       }
@@ -902,14 +953,14 @@ bool Decoder::Dispatch(Frame& top, pugi::xml_node node, int d) {
     case Kind::Mailbox: {
       auto& r = *static_cast<TMailbox*>(top.record);
       if (Is(n, "CoE")) {
-        opened = &Create(d, Kind::CoE, r.CoE);
+        opened = Create(d, Kind::CoE, r.CoE);
       } else if (Is(n, "AoE")) {
-        opened = &Create(d, Kind::AoE, r.AoE);
+        opened = Create(d, Kind::AoE, r.AoE);
       }
       break;
     }
     case Kind::CoE:
-      if (Is(n, "InitCmd")) opened = &Append(d, Kind::InitCmd, static_cast<TCoE*>(top.record)->InitCmdList, true);
+      if (Is(n, "InitCmd")) opened = Append(d, Kind::InitCmd, static_cast<TCoE*>(top.record)->InitCmdList, true);
       break;
     case Kind::InitCmd:
       TextChild(d, node, n, *static_cast<TInitCmd*>(top.record), kInitCmdTexts);
@@ -950,16 +1001,16 @@ bool Decoder::Dispatch(Frame& top, pugi::xml_node node, int d) {
       }
       break;
     case Kind::Objects:
-      if (Is(n, "Object")) opened = &Append(d, Kind::Object, static_cast<TDictionary*>(top.record)->Objects_List, false);
+      if (Is(n, "Object")) opened = Append(d, Kind::Object, static_cast<TDictionary*>(top.record)->Objects_List, false);
       break;
     case Kind::DataTypes:
       if (Is(n, "DataType")) {
-        opened = &Append(d, Kind::DicDataType, static_cast<TDictionary*>(top.record)->DataTypes_List, false);
+        opened = Append(d, Kind::DicDataType, static_cast<TDictionary*>(top.record)->DataTypes_List, false);
       }
       break;
     case Kind::UnitTypes:
       if (Is(n, "UnitType")) {
-        opened = &Append(d, Kind::UnitType, static_cast<TDictionary*>(top.record)->UnitTypes_List, false);
+        opened = Append(d, Kind::UnitType, static_cast<TDictionary*>(top.record)->UnitTypes_List, false);
       }
       break;
     case Kind::UnitType:
@@ -969,12 +1020,12 @@ bool Decoder::Dispatch(Frame& top, pugi::xml_node node, int d) {
       auto& r = *static_cast<TDicDataType*>(top.record);
       if (Is(n, "SubItem")) {
         ReserveFrom(r.SubItemList, node);
-        opened = &Append(d, Kind::SubItem, r.SubItemList, false);
+        opened = Append(d, Kind::SubItem, r.SubItemList, false);
       } else if (Is(n, "ArrayInfo")) {
-        opened = &Append(d, Kind::ArrayInfo, r.ArrayInfoList, false);
+        opened = Append(d, Kind::ArrayInfo, r.ArrayInfoList, false);
       } else if (Is(n, "EnumInfo")) {
         ReserveFrom(r.EnumInfoList, node);
-        opened = &Append(d, Kind::EnumInfo, r.EnumInfoList, false);
+        opened = Append(d, Kind::EnumInfo, r.EnumInfoList, false);
       } else {
         TextChild(d, node, n, r, kDicDataTypeTexts);
       }
@@ -1013,22 +1064,22 @@ bool Decoder::Dispatch(Frame& top, pugi::xml_node node, int d) {
     case Kind::Slots: {
       auto& r = *static_cast<TSlots*>(top.record);
       if (Is(n, "Slot")) {
-        opened = &Append(d, Kind::Slot, r.Slot_List, false);
+        opened = Append(d, Kind::Slot, r.Slot_List, false);
       } else if (Is(n, "SlotGroupData")) {
-        opened = &Append(d, Kind::SlotGroupData, r.SlotGroupData_List, false);
+        opened = Append(d, Kind::SlotGroupData, r.SlotGroupData_List, false);
       } else if (Is(n, "ModulePdoGroup")) {
-        opened = &Append(d, Kind::ModulePdoGroup, r.ModulePdoGroup_List, false);
+        opened = Append(d, Kind::ModulePdoGroup, r.ModulePdoGroup_List, false);
       } else if (Is(n, "SlotSelections")) {
-        opened = &Append(d, Kind::SlotSelections, r.SlotSelections_List, false);
+        opened = Append(d, Kind::SlotSelections, r.SlotSelections_List, false);
       }
       break;
     }
     case Kind::Slot: {
       auto& r = *static_cast<TSlot*>(top.record);
       if (Is(n, "ModuleIdent")) {
-        opened = &Append(d, Kind::ModuleIdent, r.ModuleIdent_List, true);
+        opened = Append(d, Kind::ModuleIdent, r.ModuleIdent_List, true);
       } else if (Is(n, "ModuleClass")) {
-        opened = &Append(d, Kind::ModuleClass, r.ModuleClass_List, true);
+        opened = Append(d, Kind::ModuleClass, r.ModuleClass_List, true);
       } else {
         TextChild(d, node, n, r, kSlotTexts);
       }
@@ -1046,25 +1097,25 @@ bool Decoder::Dispatch(Frame& top, pugi::xml_node node, int d) {
     case Kind::Module: {
       auto& r = *static_cast<TModule*>(top.record);
       if (Is(n, "TxPdo")) {
-        opened = &Append(d, Kind::ModuleTxPdo, r.ModuleTxPdo_List, true);
+        opened = Append(d, Kind::ModuleTxPdo, r.ModuleTxPdo_List, true);
       } else if (Is(n, "RxPdo")) {
-        opened = &Append(d, Kind::ModuleRxPdo, r.ModuleRxPdo_List, true);
+        opened = Append(d, Kind::ModuleRxPdo, r.ModuleRxPdo_List, true);
       } else if (Is(n, "Type")) {
         // A fresh record replaces the one of an earlier Type element.
         r.ModuleType = TModuleType{};
         opened = &Push(d, Kind::ModuleType, &r.ModuleType);
       } else if (Is(n, "Mailbox")) {
-        opened = &Create(d, Kind::ModMailbox, r.Mailbox);
+        opened = Create(d, Kind::ModMailbox, r.Mailbox);
       } else {
         TextChild(d, node, n, r, kModuleTexts);
       }
       break;
     }
     case Kind::ModMailbox:
-      if (Is(n, "CoE")) opened = &Create(d, Kind::ModCoE, static_cast<TModMailbox*>(top.record)->CoE);
+      if (Is(n, "CoE")) opened = Create(d, Kind::ModCoE, static_cast<TModMailbox*>(top.record)->CoE);
       break;
     case Kind::ModCoE:
-      if (Is(n, "InitCmd")) opened = &Append(d, Kind::InitCmd, static_cast<TModCoE*>(top.record)->InitCmdList, true);
+      if (Is(n, "InitCmd")) opened = Append(d, Kind::InitCmd, static_cast<TModCoE*>(top.record)->InitCmdList, true);
       break;
     case Kind::ModuleRxPdo:
       opened = ModulePdoChild(d, node, n, *static_cast<TModuleRxPdo*>(top.record));
@@ -1084,14 +1135,12 @@ template <class P>
 Frame* Decoder::DevicePdoChild(int d, pugi::xml_node node, const char* n, P& r) {
   if (Is(n, "Entry")) {
     ReserveFrom(r.EntryList, node);
-    return &Append(d, Kind::Entry, r.EntryList, false);
+    return Append(d, Kind::Entry, r.EntryList, false);
   }
   if (Is(n, "Exclude")) {
-    r.ExcludeList.emplace_back();
-    PushText(d, node, r.ExcludeList.back(), &r.ExcludeList, &PopBack<std::string>);
+    AppendText(d, node, r.ExcludeList);
   } else if (Is(n, "ExcludedSm")) {
-    r.ExcludeSmList.emplace_back();
-    PushText(d, node, r.ExcludeSmList.back(), &r.ExcludeSmList, &PopBack<std::string>);
+    AppendText(d, node, r.ExcludeSmList);
   } else {
     TextChild(d, node, n, r, kPdoTexts<P>);
   }
@@ -1102,12 +1151,11 @@ template <class P>
 Frame* Decoder::ModulePdoChild(int d, pugi::xml_node node, const char* n, P& r) {
   if (Is(n, "Entry")) {
     ReserveFrom(r.EntryList, node);
-    return &Append(d, Kind::Entry, r.EntryList, false);
+    return Append(d, Kind::Entry, r.EntryList, false);
   }
-  if (Is(n, "Exclude")) return &Append(d, Kind::ModuleExclude, r.ExcludeList, false);
+  if (Is(n, "Exclude")) return Append(d, Kind::ModuleExclude, r.ExcludeList, false);
   if (Is(n, "ExcludedSm")) {
-    r.ExcludeSmList.emplace_back();
-    PushText(d, node, r.ExcludeSmList.back(), &r.ExcludeSmList, &PopBack<std::string>);
+    AppendText(d, node, r.ExcludeSmList);
   } else {
     TextChild(d, node, n, r, kPdoTexts<P>);
   }
@@ -1134,7 +1182,7 @@ bool Decoder::ReferencedModules(TDescriptions& d) {
     fatal_ = xml.status();
     return false;
   }
-  Decoder modules(name, d.Modules);
+  Decoder modules(name, (*xml)->buffer.size(), d.Modules);
   if (!(*xml)->doc.traverse(modules)) {
     fatal_ = modules.Failure();
     return false;
@@ -1157,7 +1205,7 @@ Status DecodeEtherCATInfoBytes(std::string bytes, const std::string& name, const
   }
   if (!root) return Status::Fail("The file " + name + " is not an ESI file: it has no EtherCATInfo element.");
   info = std::make_unique<TEtherCATInfo>();
-  Decoder decoder(name, originPath, *info, root);
+  Decoder decoder(name, (*xml)->buffer.size(), originPath, *info, root);
   if (!decoder.ReadReferences() || !(*xml)->doc.traverse(decoder)) return decoder.Failure();
   // A text before the first child element is kept in the element; it is a child node too.
   if (!root.first_child() && !*root.value()) {

@@ -569,6 +569,38 @@ TEST(EsiDecode, DocumentsNestedTooDeeplyAreRefused) {
   EXPECT_NE(parsed.message().find("deep.xml is nested deeper than"), std::string::npos);
 }
 
+TEST(EsiDecode, RecordsAreBoundedByTheFilesSize) {
+  // An empty element of a few bytes makes a record of hundreds: a file of them would take
+  // hundreds of times its size. Real files take a few times theirs and are read.
+  const auto repeat = [](const std::string& s, int n) {
+    std::string out;
+    for (int i = 0; i < n; ++i) out += s;
+    return out;
+  };
+  const std::string refused = "is not read: it describes more than an ESI file of its size can";
+  struct Case {
+    const char* what;
+    std::string doc;
+    bool ok;
+  } cases[] = {
+      {"devices", EsiDoc("<Descriptions><Devices>" + repeat("<Device/>", 20000) + "</Devices></Descriptions>"), false},
+      {"a few devices", EsiDoc("<Descriptions><Devices>" + repeat("<Device/>", 500) + "</Devices></Descriptions>"), true},
+      {"objects", DeviceDoc("<Profile><Dictionary><Objects>" + repeat("<Object/>", 20000) + "</Objects></Dictionary></Profile>"),
+       false},
+      {"entries", DeviceDoc("<TxPdo>" + repeat("<Entry/>", 20000) + "</TxPdo>"), false},
+      {"sync managers", DeviceDoc(repeat("<Sm/>", 20000)), false},
+      // A text in a list costs a few times its element: read.
+      {"excluded PDOs", DeviceDoc("<TxPdo>" + repeat("<Exclude/>", 20000) + "</TxPdo>"), true},
+  };
+  for (const Case& c : cases) {
+    const auto d = Decode(c.doc);
+    EXPECT_EQ(d.status.ok(), c.ok) << c.what << ": " << d.status.message();
+    if (!c.ok) {
+      EXPECT_NE(d.status.message().find(refused), std::string::npos) << c.what << ": " << d.status.message();
+    }
+  }
+}
+
 // ---- Referenced module files -------------------------------------------------------------------
 
 const char* kModuleFile = R"(<?xml version="1.0" encoding="ISO-8859-1"?>
