@@ -10,7 +10,6 @@
 
 #include <cstddef>
 #include <cstdint>
-#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -30,17 +29,24 @@ namespace {
 
 const char* const kFiles[] = {"ParGen.xml", "DNETM_Net.xml", "DNETM_DefOff.xml", "EtherCAT_Master.xml"};
 
-const fs::path& ProjectDir() {
-  static const fs::path dir = [] {
-    const fs::path shm = "/dev/shm";
+// One configuration folder for the whole run, in memory where the system offers it.
+struct ProjectFolder {
+  fs::path dir;
+  ProjectFolder() {
     std::error_code ec;
-    const fs::path base = fs::is_directory(shm, ec) ? shm : fs::temp_directory_path();
-    fs::path d = base / ("swt-fuzz-image-" + std::to_string(::getpid()));
-    fs::create_directories(d / "bin");
-    std::atexit([] { std::error_code ignored; fs::remove_all(ProjectDir(), ignored); });
-    return d;
-  }();
-  return dir;
+    const fs::path base = fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::temp_directory_path();
+    dir = base / ("swt-fuzz-image-" + std::to_string(::getpid()));
+    fs::create_directories(dir / "bin");
+  }
+  ~ProjectFolder() {
+    std::error_code ec;
+    fs::remove_all(dir, ec);
+  }
+};
+
+const fs::path& ProjectDir() {
+  static const ProjectFolder folder;
+  return folder.dir;
 }
 
 uint32_t Field(const std::string& bank, const swt::Bank1Field& f) { return swt::GetU32(bank, f.offset); }

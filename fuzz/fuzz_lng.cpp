@@ -40,7 +40,9 @@ void CheckLine(std::string_view line) {
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   const std::string text = swt::DecodeTextFile(std::string_view(reinterpret_cast<const char*>(data), size));
   SWT_FUZZ_CHECK(swt::IsValidUtf8(text));
-  swt::TextTable table;
+  // One table for every input: refilling it reuses its texts' memory.
+  static swt::TextTable table;
+  table.Fill_Default_Texts();
   table.LoadLngText(text);
   SWT_FUZZ_CHECK(table.All().size() == static_cast<size_t>(swt::TextTable::kCount));
   size_t start = 0;
