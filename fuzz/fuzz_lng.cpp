@@ -45,9 +45,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   table.Fill_Default_Texts();
   table.LoadLngText(text);
   SWT_FUZZ_CHECK(table.All().size() == static_cast<size_t>(swt::TextTable::kCount));
+  // Lines end in CR LF, LF or a lone CR.
   size_t start = 0;
   while (start <= text.size()) {
-    size_t end = text.find('\n', start);
+    size_t end = text.find_first_of("\r\n", start);
     if (end == std::string::npos) end = text.size();
     CheckLine(std::string_view(text).substr(start, end - start));
     start = end + 1;

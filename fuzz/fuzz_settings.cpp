@@ -2,7 +2,7 @@
 //
 // Oracles: a file that cannot be read gives all defaults; what was read survives a save and a
 // second reading, except what XML itself does not keep in an element's text (a carriage return
-// becomes a line feed; a text of blanks only is no text), and a second save changes nothing more.
+// becomes a line feed), and a second save changes nothing more.
 
 #include <cstddef>
 #include <cstdint>
@@ -14,10 +14,7 @@
 
 namespace {
 
-bool Survives(const std::string& value) {
-  if (value.find('\r') != std::string::npos) return false;
-  return value.empty() || value.find_first_not_of(" \t\n") != std::string::npos;
-}
+bool Survives(const std::string& value) { return value.find('\r') == std::string::npos; }
 
 bool Survives(const swt::Settings& s) {
   return Survives(s.Project_Name) && Survives(s.Device_IP_Address) && Survives(s.Current_Language);

@@ -27,11 +27,11 @@ struct BigProject {
     // Every byte placed and named, so that the offset file is as large as it gets.
     auto load = swt::devicenet::ReadDefOff(G().DNETM_Net_File, G().DNETM_DefOff_File);
     for (auto& s : load.value.slaves) {
-      for (size_t i = 0; i < s.SL_ByteIN.size(); ++i) {
-        s.SL_ByteIN[i] = std::to_string(i % 1440);
-        s.SL_ByteIN_M[i] = "in " + std::to_string(i);
+      for (size_t i = 0; i < s.SL_ByteIN.Count(); ++i) {
+        s.SL_ByteIN.SetOffsetValue(i, static_cast<int>(i % 1440));
+        s.SL_ByteIN.SetMnemonic(i, "in " + std::to_string(i));
       }
-      for (size_t i = 0; i < s.SL_ByteOUT.size(); ++i) s.SL_ByteOUT_M[i] = "out " + std::to_string(i);
+      for (size_t i = 0; i < s.SL_ByteOUT.Count(); ++i) s.SL_ByteOUT.SetMnemonic(i, "out " + std::to_string(i));
     }
     (void)swt::devicenet::WriteDefOff(G().DNETM_DefOff_File, load.value.slaves);
   }

@@ -6,7 +6,6 @@
 
 #include <pugixml.hpp>
 
-#include "lang/TextFill.h"
 #include "shell/Product.h"
 #include "text/TextRules.h"
 #include "util/Files.h"
@@ -35,18 +34,77 @@ std::optional<int> ByteCount(const std::string& text) {
   return static_cast<int>(*v);
 }
 
-// The offset as the drop-down shows it, or nothing for a text it cannot show.
-std::optional<std::string> ShownOffset(const std::string& text) {
-  if (text == kNoOffset) return text;
-  const auto v = ParseIntegerText(text);
-  if (!v || *v < 0 || *v >= kDataArrayBytes) return std::nullopt;
-  return std::to_string(*v);
-}
-
 // Lists only the first few bad offsets of a file one by one, then their number.
 constexpr int kListedOffsets = 8;
 
+// Every text an offset shows, "None" first: the bytes hold an index into it.
+const std::vector<std::string>& OffsetTexts() {
+  static const std::vector<std::string> texts = OffsetItems();
+  return texts;
+}
+
+const std::string kNoMnemonic;
+
+// The place an offset text names: -1 for "None", nothing for a text the drop-down cannot show.
+std::optional<int> OffsetPlace(std::string_view text) {
+  if (text == kNoOffset) return -1;
+  const auto v = ParseIntegerText(text);
+  if (!v || *v < 0 || *v >= kDataArrayBytes) return std::nullopt;
+  return static_cast<int>(*v);
+}
+
+bool ByIndex(const std::pair<uint32_t, std::string>& m, uint32_t byte) { return m.first < byte; }
+
 }  // namespace
+
+void ByteList::Resize(size_t count) {
+  offsets_.resize(count, -1);
+  while (!mnemonics_.empty() && mnemonics_.back().first >= count) mnemonics_.pop_back();
+}
+
+const std::string& ByteList::Offset(size_t byte) const {
+  return OffsetTexts()[static_cast<size_t>(offsets_[byte] + 1)];
+}
+
+bool ByteList::SetOffset(size_t byte, std::string_view text) {
+  const auto place = OffsetPlace(text);
+  if (!place) return false;
+  offsets_[byte] = static_cast<int16_t>(*place);
+  return true;
+}
+
+void ByteList::SetOffsetValue(size_t byte, int place) {
+  offsets_[byte] = static_cast<int16_t>(place >= 0 && place < kDataArrayBytes ? place : -1);
+}
+
+const std::string& ByteList::Mnemonic(size_t byte) const {
+  const auto it = std::lower_bound(mnemonics_.begin(), mnemonics_.end(), static_cast<uint32_t>(byte), ByIndex);
+  return it != mnemonics_.end() && it->first == byte ? it->second : kNoMnemonic;
+}
+
+void ByteList::SetMnemonic(size_t byte, std::string text) {
+  const auto key = static_cast<uint32_t>(byte);
+  // Bytes are mostly set in order: appending is the common case.
+  auto it = !mnemonics_.empty() && mnemonics_.back().first < key
+                ? mnemonics_.end()
+                : std::lower_bound(mnemonics_.begin(), mnemonics_.end(), key, ByIndex);
+  const bool there = it != mnemonics_.end() && it->first == key;
+  if (text.empty()) {
+    if (there) mnemonics_.erase(it);
+  } else if (there) {
+    it->second = std::move(text);
+  } else {
+    mnemonics_.insert(it, {key, std::move(text)});
+  }
+}
+
+size_t ByteList::UsedCount() const {
+  size_t used = mnemonics_.empty() ? 0 : mnemonics_.back().first + 1;
+  for (size_t i = offsets_.size(); i > used; --i) {
+    if (offsets_[i - 1] >= 0) return i;
+  }
+  return used;
+}
 
 std::vector<TSlave_DN> SlavesFromRows(const std::vector<DNetRow>& rows, const std::string& netFileName,
                                       std::vector<std::string>& problems) {
@@ -69,10 +127,8 @@ std::vector<TSlave_DN> SlavesFromRows(const std::vector<DNetRow>& rows, const st
     };
     s.ByteIN = count(r.NB_IN, "NB_IN", "input");
     s.ByteOUT = count(r.NB_OUT, "NB_OUT", "output");
-    s.SL_ByteIN.assign(static_cast<size_t>(s.ByteIN), kNoOffset);
-    s.SL_ByteIN_M.assign(static_cast<size_t>(s.ByteIN), std::string());
-    s.SL_ByteOUT.assign(static_cast<size_t>(s.ByteOUT), kNoOffset);
-    s.SL_ByteOUT_M.assign(static_cast<size_t>(s.ByteOUT), std::string());
+    s.SL_ByteIN.Resize(static_cast<size_t>(s.ByteIN));
+    s.SL_ByteOUT.Resize(static_cast<size_t>(s.ByteOUT));
     slaves.push_back(std::move(s));
   }
   return slaves;
@@ -106,10 +162,8 @@ void ApplyDefOffBytes(std::vector<TSlave_DN>& slaves, std::string_view bytes, co
       const char* element;
       const char* what;
       int count;
-      std::vector<std::string>* offsets;
-      std::vector<std::string>* mnemonics;
-    } sides[] = {{"ByteIN", "input", s.ByteIN, &s.SL_ByteIN, &s.SL_ByteIN_M},
-                 {"ByteOUT", "output", s.ByteOUT, &s.SL_ByteOUT, &s.SL_ByteOUT_M}};
+      ByteList* bytes;
+    } sides[] = {{"ByteIN", "input", s.ByteIN, &s.SL_ByteIN}, {"ByteOUT", "output", s.ByteOUT, &s.SL_ByteOUT}};
     for (const Side& side : sides) {
       pugi::xml_node list = node.child(side.element);
       if (!list) {
@@ -123,15 +177,14 @@ void ApplyDefOffBytes(std::vector<TSlave_DN>& slaves, std::string_view bytes, co
       for (pugi::xml_node row = list.first_child(); row && j < side.count; row = row.next_sibling()) {
         if (row.type() != pugi::node_element) continue;
         const std::string offset = row.attribute("Offset").value();
-        const auto shown = ShownOffset(offset);
-        if (shown) {
-          (*side.offsets)[static_cast<size_t>(j)] = *shown;
+        if (const auto place = OffsetPlace(offset)) {
+          side.bytes->SetOffsetValue(static_cast<size_t>(j), *place);
         } else if (++badOffsets <= kListedOffsets) {
           problems.push_back("The file " + name + ", " + slaveName + ", " + side.what + " byte " + std::to_string(j) +
                              ": the offset " + Quoted(offset) + " is neither " + Quoted(kNoOffset) + " nor 0 to " +
                              std::to_string(kDataArrayBytes - 1) + "; the byte is shown as " + Quoted(kNoOffset) + ".");
         }
-        (*side.mnemonics)[static_cast<size_t>(j)] = row.attribute("Mnemonic").value();
+        side.bytes->SetMnemonic(static_cast<size_t>(j), row.attribute("Mnemonic").value());
         ++j;
       }
     }
@@ -143,8 +196,12 @@ void ApplyDefOffBytes(std::vector<TSlave_DN>& slaves, std::string_view bytes, co
   }
 }
 
+uint64_t DefOffFileLimit(uint64_t slaveBytes) { return kProjectFileLimit + slaveBytes * kDefOffBytesPerRow; }
+
 void ApplyDefOff(std::vector<TSlave_DN>& slaves, const fs::path& defOffFile, std::vector<std::string>& problems) {
-  auto bytes = ReadFileIfExists(defOffFile, kProjectFileLimit);
+  uint64_t slaveBytes = 0;
+  for (const TSlave_DN& s : slaves) slaveBytes += s.SL_ByteIN.Count() + s.SL_ByteOUT.Count();
+  auto bytes = ReadFileIfExists(defOffFile, DefOffFileLimit(slaveBytes));
   if (!bytes) {
     problems.push_back(bytes.message() + " Every byte is shown as " + Quoted(kNoOffset) + ".");
     return;
@@ -167,25 +224,47 @@ Loaded<OffsetSlaves> ReadDefOff(const fs::path& netFile, const fs::path& defOffF
   return load;
 }
 
+// The file is written as text, not through a document: a document of the largest legal
+// configuration's 8.4 million rows would take well over a gigabyte. The text is the one the
+// program's XML writer gives (XmlToString), byte for byte.
+//
+// The rows of a side end with its last byte that has an offset or a mnemonic: every reader takes a
+// byte without a row as "None" without a mnemonic, and the file of the largest configuration stays
+// kilobytes instead of 270 MB that take 1.8 GB to read back.
 std::string DefOffXml(const std::vector<TSlave_DN>& slaves) {
-  pugi::xml_document doc;
-  pugi::xml_node root = doc.append_child("Define_Offset");
-  doc.append_child(pugi::node_comment).set_value(kFileVersionComment.c_str());
-  for (const TSlave_DN& s : slaves) {
-    pugi::xml_node node = root.append_child("Nodo_DNET");
-    auto rows = [&](const char* element, const std::vector<std::string>& offsets,
-                    const std::vector<std::string>& mnemonics) {
-      pugi::xml_node list = node.append_child(element);
-      for (size_t j = 0; j < offsets.size(); ++j) {
-        pugi::xml_node row = list.append_child("row");
-        row.append_attribute("Offset").set_value(offsets[j].c_str());
-        row.append_attribute("Mnemonic").set_value(j < mnemonics.size() ? mnemonics[j].c_str() : "");
+  std::string out;
+  size_t rows = 0;
+  for (const TSlave_DN& s : slaves) rows += s.SL_ByteIN.UsedCount() + s.SL_ByteOUT.UsedCount();
+  out.reserve(64 + slaves.size() * 64 + rows * 36);
+  if (slaves.empty()) {
+    out += "<Define_Offset/>";
+  } else {
+    out += "<Define_Offset>";
+    for (const TSlave_DN& s : slaves) {
+      out += "<Nodo_DNET>";
+      for (const auto& [element, bytes] : {std::pair<const char*, const ByteList*>{"ByteIN", &s.SL_ByteIN},
+                                           std::pair<const char*, const ByteList*>{"ByteOUT", &s.SL_ByteOUT}}) {
+        const size_t used = bytes->UsedCount();
+        if (used == 0) {
+          out += std::string("<") + element + "/>";
+          continue;
+        }
+        out += std::string("<") + element + ">";
+        for (size_t j = 0; j < used; ++j) {
+          out += "<row Offset=\"";
+          out += bytes->Offset(j);
+          out += "\" Mnemonic=\"";
+          AppendXmlAttributeText(out, bytes->Mnemonic(j));
+          out += "\"/>";
+        }
+        out += std::string("</") + element + ">";
       }
-    };
-    rows("ByteIN", s.SL_ByteIN, s.SL_ByteIN_M);
-    rows("ByteOUT", s.SL_ByteOUT, s.SL_ByteOUT_M);
+      out += "</Nodo_DNET>";
+    }
+    out += "</Define_Offset>";
   }
-  return XmlToString(doc);
+  out += "<!--" + kFileVersionComment + "-->";
+  return out;
 }
 
 Status WriteDefOff(const fs::path& file, const std::vector<TSlave_DN>& slaves) {
@@ -198,15 +277,12 @@ std::optional<CheckFailure> Check_Data(const std::vector<TSlave_DN>& slaves, con
   used.fill({-1, -1});
   for (size_t k = 0; k < slaves.size(); ++k) {
     const TSlave_DN& s = slaves[k];
-    for (size_t i = 0; i < s.ByteCount(ByteSide::Out); ++i) {
-      const int32_t o = IntegerText(s.Offset(ByteSide::Out, i), -1);
+    for (size_t i = 0; i < s.SL_ByteOUT.Count(); ++i) {
+      // A byte holds "None" or a place of the array: no offset lies beyond it.
+      const int o = s.SL_ByteOUT.OffsetValue(i);
       if (o < 0) continue;
       const int byte = static_cast<int>(i);
       const CheckPlace place{kByteOutTable, byte + 1, 1, static_cast<int>(k) + 1};
-      if (o >= kDataArrayBytes) {
-        return CheckFailure{kTextOffsetOutside,
-                            FillText(texts[kTextOffsetOutside], {o, byte, s.ID, kDataArrayBytes - 1}), place};
-      }
       auto& entry = used[static_cast<size_t>(o)];
       if (entry.second >= 0) {
         return CheckFailure{3021,

@@ -7,6 +7,7 @@
 
 #include <pugixml.hpp>
 
+#include "devicenet/DefOffset.h"
 #include "image/EtherCATBlockRead.h"
 #include "image/LittleEndian.h"
 #include "pargen/ParGen.h"
@@ -232,7 +233,7 @@ Status ImageBuilder::Read_DNet() {
     n = rows.size();
 
     const fs::path& offFile = files_.DNETM_DefOff_File;
-    auto offDoc = LoadXmlFileIfExists(offFile, kProjectFileLimit);
+    auto offDoc = LoadXmlFileIfExists(offFile, devicenet::DefOffFileLimit(uint64_t{inSum} + outSum));
     if (!offDoc) return Status::Fail(offDoc.message());
     if (*offDoc) {
       const auto offRoot = DocumentRoot(**offDoc, offFile);

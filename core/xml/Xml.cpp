@@ -79,6 +79,34 @@ std::string XmlToString(const pugi::xml_document& doc) {
   return std::move(sink.out);
 }
 
+void AppendXmlAttributeText(std::string& out, std::string_view value) {
+  for (const char c : value) {
+    if (c == '\0') break;  // a document's text ends there too
+    const auto u = static_cast<unsigned char>(c);
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        if (u < 32) {
+          // Control characters as two-digit references, as pugixml writes them.
+          out += "&#";
+          out += static_cast<char>('0' + u / 10);
+          out += static_cast<char>('0' + u % 10);
+          out += ';';
+        } else {
+          out += c;
+        }
+    }
+  }
+}
+
 Status SaveXmlFile(const pugi::xml_document& doc, const std::filesystem::path& path) {
   return WriteFileAtomic(path, XmlToString(doc));
 }

@@ -44,6 +44,9 @@ pugi::xml_node FirstNode(const pugi::xml_document& doc);
 
 // The program's file form: UTF-8, no declaration, no indentation.
 std::string XmlToString(const pugi::xml_document& doc);
+// Appends an attribute value in double quotes' escaping, as XmlToString writes it: for files too
+// large to build as a document.
+void AppendXmlAttributeText(std::string& out, std::string_view value);
 Status SaveXmlFile(const pugi::xml_document& doc, const std::filesystem::path& path);
 
 // Text of the first child element named `name`; empty when it is missing.

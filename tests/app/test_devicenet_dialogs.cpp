@@ -7,6 +7,7 @@
 #include <QLineEdit>
 #include <QTest>
 
+#include "../core/ByteListTexts.h"
 #include "GuiTestSupport.h"
 #include "Shell.h"
 #include "UDNet.h"
@@ -28,6 +29,9 @@ using testing::WhenModal;
 using testing::WriteText;
 
 QString T(int i) { return QString::fromStdString(TextTable::BuiltIn(i)); }
+
+using testing::Mnemonics;
+using testing::Offsets;
 
 class DeviceNetDialogs : public ::testing::Test {
  protected:
@@ -321,11 +325,11 @@ TEST_F(DeviceNetDialogs, BytesEditedBeforeChangingTheSlaveAreSavedWithTheOthers)
   const Loaded<devicenet::OffsetSlaves> load = devicenet::ReadDefOff(G().DNETM_Net_File, G().DNETM_DefOff_File);
   const devicenet::OffsetSlaves& saved = load.value;
   ASSERT_EQ(saved.slaves.size(), 2u);
-  EXPECT_EQ(saved.slaves[0].SL_ByteIN, (std::vector<std::string>{"None", "100", "None"}));
-  EXPECT_EQ(saved.slaves[0].SL_ByteIN_M, (std::vector<std::string>{"", "valve 2", ""}));
-  EXPECT_EQ(saved.slaves[0].SL_ByteOUT, (std::vector<std::string>{"7"}));
-  EXPECT_EQ(saved.slaves[1].SL_ByteOUT, (std::vector<std::string>{"None", "8"}));
-  EXPECT_EQ(saved.slaves[1].SL_ByteOUT_M, (std::vector<std::string>{"", "out 1"}));
+  EXPECT_EQ(Offsets(saved.slaves[0].SL_ByteIN), (std::vector<std::string>{"None", "100", "None"}));
+  EXPECT_EQ(Mnemonics(saved.slaves[0].SL_ByteIN), (std::vector<std::string>{"", "valve 2", ""}));
+  EXPECT_EQ(Offsets(saved.slaves[0].SL_ByteOUT), (std::vector<std::string>{"7"}));
+  EXPECT_EQ(Offsets(saved.slaves[1].SL_ByteOUT), (std::vector<std::string>{"None", "8"}));
+  EXPECT_EQ(Mnemonics(saved.slaves[1].SL_ByteOUT), (std::vector<std::string>{"", "out 1"}));
 
   // Clicking back shows the first slave's edits again.
   Show(d);
@@ -371,8 +375,8 @@ TEST_F(DeviceNetDialogs, TypedOffsetIsTheOffsetSaved) {
   const Loaded<devicenet::OffsetSlaves> load = devicenet::ReadDefOff(G().DNETM_Net_File, G().DNETM_DefOff_File);
   const devicenet::OffsetSlaves& saved = load.value;
   ASSERT_EQ(saved.slaves.size(), 1u);
-  EXPECT_EQ(saved.slaves[0].SL_ByteIN, (std::vector<std::string>{"123", "1439"}));
-  EXPECT_EQ(saved.slaves[0].SL_ByteOUT, (std::vector<std::string>{"None"}));
+  EXPECT_EQ(Offsets(saved.slaves[0].SL_ByteIN), (std::vector<std::string>{"123", "1439"}));
+  EXPECT_EQ(Offsets(saved.slaves[0].SL_ByteOUT), (std::vector<std::string>{"None"}));
 }
 
 TEST_F(DeviceNetDialogs, AnEditOpenWhenAnotherSlaveIsClickedStaysWithItsSlave) {

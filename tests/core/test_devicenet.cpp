@@ -3,6 +3,7 @@
 #include <filesystem>
 
 #include "devicenet/DNetNet.h"
+#include "ByteListTexts.h"
 #include "devicenet/DefOffset.h"
 #include "support/TempDir.h"
 #include "util/Files.h"
@@ -11,6 +12,10 @@ namespace swt::devicenet {
 namespace {
 
 namespace fs = std::filesystem;
+
+using testing::Mnemonics;
+using testing::Offsets;
+using testing::Set;
 
 class DeviceNetFiles : public ::testing::Test {
  protected:
@@ -146,12 +151,10 @@ TEST_F(DeviceNetFiles, OffsetFileRoundTripsEverySlaveAndByte) {
   Loaded<OffsetSlaves> load = ReadDefOff(Net(), DefOff());
   ASSERT_EQ(load.value.slaves.size(), 3u);
   EXPECT_TRUE(load.problems.empty());
-  EXPECT_EQ(load.value.slaves[0].SL_ByteIN, (std::vector<std::string>{"None", "None", "None"}));
-  EXPECT_TRUE(load.value.slaves[0].SL_ByteOUT.empty());
-  load.value.slaves[0].SL_ByteIN = {"0", "None", "1439"};
-  load.value.slaves[0].SL_ByteIN_M = {"first", "", "\"quoted\""};
-  load.value.slaves[1].SL_ByteOUT = {"10", "None"};
-  load.value.slaves[1].SL_ByteOUT_M = {"", "x"};
+  EXPECT_EQ(Offsets(load.value.slaves[0].SL_ByteIN), (std::vector<std::string>{"None", "None", "None"}));
+  EXPECT_EQ(load.value.slaves[0].SL_ByteOUT.Count(), 0u);
+  Set(load.value.slaves[0].SL_ByteIN, {"0", "None", "1439"}, {"first", "", "\"quoted\""});
+  Set(load.value.slaves[1].SL_ByteOUT, {"10", "None"}, {"", "x"});
   ASSERT_TRUE(WriteDefOff(DefOff(), load.value.slaves).ok());
   EXPECT_EQ(Read(DefOff()),
             "<Define_Offset><Nodo_DNET><ByteIN><row Offset=\"0\" Mnemonic=\"first\"/><row Offset=\"None\" Mnemonic=\"\"/>"
@@ -162,13 +165,51 @@ TEST_F(DeviceNetFiles, OffsetFileRoundTripsEverySlaveAndByte) {
   const Loaded<OffsetSlaves> back = ReadDefOff(Net(), DefOff());
   ASSERT_EQ(back.value.slaves.size(), 3u);
   for (size_t i = 0; i < 3; ++i) {
-    EXPECT_EQ(back.value.slaves[i].SL_ByteIN, load.value.slaves[i].SL_ByteIN);
-    EXPECT_EQ(back.value.slaves[i].SL_ByteIN_M, load.value.slaves[i].SL_ByteIN_M);
-    EXPECT_EQ(back.value.slaves[i].SL_ByteOUT, load.value.slaves[i].SL_ByteOUT);
-    EXPECT_EQ(back.value.slaves[i].SL_ByteOUT_M, load.value.slaves[i].SL_ByteOUT_M);
+    EXPECT_TRUE(back.value.slaves[i].SL_ByteIN == load.value.slaves[i].SL_ByteIN) << i;
+    EXPECT_TRUE(back.value.slaves[i].SL_ByteOUT == load.value.slaves[i].SL_ByteOUT) << i;
   }
   EXPECT_EQ(back.value.slaves[1].ID, 9);
   EXPECT_TRUE(back.problems.empty());
+}
+
+TEST_F(DeviceNetFiles, MnemonicsAreWrittenAsTheXmlWriterWritesAttributes) {
+  std::vector<TSlave_DN> slaves(1);
+  Set(slaves[0].SL_ByteOUT, {"None", "3"}, {"a&b<c>d\"e'f\tg\x01h\r\n", "\xC3\xBC"});
+  EXPECT_EQ(DefOffXml(slaves),
+            "<Define_Offset><Nodo_DNET><ByteIN/><ByteOUT><row Offset=\"None\" "
+            "Mnemonic=\"a&amp;b&lt;c>d&quot;e'f&#09;g&#01;h&#13;&#10;\"/><row Offset=\"3\" Mnemonic=\"\xC3\xBC\"/>"
+            "</ByteOUT></Nodo_DNET></Define_Offset><!--SW_VERSION = 1.000-->");
+  std::vector<TSlave_DN> back(1);
+  back[0].ByteOUT = 2;
+  back[0].SL_ByteOUT.Resize(2);
+  std::vector<std::string> problems;
+  ApplyDefOffBytes(back, DefOffXml(slaves), "x", problems);
+  EXPECT_TRUE(back[0].SL_ByteOUT == slaves[0].SL_ByteOUT);
+}
+
+TEST(DeviceNetBytes, AByteCostsNoTextUntilItHasAMnemonic) {
+  ByteList b;
+  b.Resize(65535);
+  EXPECT_EQ(b.Offset(65534), "None");
+  EXPECT_EQ(b.Mnemonic(65534), "");
+  // Set out of order, changed, and emptied again.
+  for (size_t i : {7u, 3u, 65534u, 5u}) b.SetMnemonic(i, "m" + std::to_string(i));
+  b.SetMnemonic(3, "three");
+  b.SetMnemonic(5, "");
+  EXPECT_EQ(b.Mnemonic(3), "three");
+  EXPECT_EQ(b.Mnemonic(5), "");
+  EXPECT_EQ(b.Mnemonic(7), "m7");
+  EXPECT_EQ(b.Mnemonic(65534), "m65534");
+  b.SetOffsetValue(65534, 1439);
+  EXPECT_EQ(b.Offset(65534), "1439");
+  EXPECT_EQ(b.OffsetValue(65534), 1439);
+  // Shrinking drops the bytes beyond, with their mnemonics; growing adds unset bytes.
+  b.Resize(6);
+  b.Resize(65535);
+  EXPECT_EQ(b.Mnemonic(3), "three");
+  EXPECT_EQ(b.Mnemonic(7), "");
+  EXPECT_EQ(b.Mnemonic(65534), "");
+  EXPECT_EQ(b.Offset(65534), "None");
 }
 
 TEST_F(DeviceNetFiles, ByteCountsThatGrowShowNoneAndCountsThatShrinkDropTheSurplusOnSave) {
@@ -182,15 +223,27 @@ TEST_F(DeviceNetFiles, ByteCountsThatGrowShowNoneAndCountsThatShrinkDropTheSurpl
   Loaded<OffsetSlaves> load = ReadDefOff(Net(), DefOff());
   ASSERT_EQ(load.value.slaves.size(), 1u);  // the second Nodo_DNET has no slave
   EXPECT_TRUE(load.problems.empty());
-  EXPECT_EQ(load.value.slaves[0].SL_ByteIN, (std::vector<std::string>{"4", "5", "None", "None"}));
-  EXPECT_EQ(load.value.slaves[0].SL_ByteIN_M, (std::vector<std::string>{"a", "b", "", ""}));
-  EXPECT_EQ(load.value.slaves[0].SL_ByteOUT, (std::vector<std::string>{"7"}));
+  EXPECT_EQ(Offsets(load.value.slaves[0].SL_ByteIN), (std::vector<std::string>{"4", "5", "None", "None"}));
+  EXPECT_EQ(Mnemonics(load.value.slaves[0].SL_ByteIN), (std::vector<std::string>{"a", "b", "", ""}));
+  EXPECT_EQ(Offsets(load.value.slaves[0].SL_ByteOUT), (std::vector<std::string>{"7"}));
 
+  // The new bytes are unset: they need no row, and read back as "None" all the same.
   ASSERT_TRUE(WriteDefOff(DefOff(), load.value.slaves).ok());
   EXPECT_EQ(Read(DefOff()),
             "<Define_Offset><Nodo_DNET><ByteIN><row Offset=\"4\" Mnemonic=\"a\"/><row Offset=\"5\" Mnemonic=\"b\"/>"
-            "<row Offset=\"None\" Mnemonic=\"\"/><row Offset=\"None\" Mnemonic=\"\"/></ByteIN>"
-            "<ByteOUT><row Offset=\"7\" Mnemonic=\"c\"/></ByteOUT></Nodo_DNET></Define_Offset><!--SW_VERSION = 1.000-->");
+            "</ByteIN><ByteOUT><row Offset=\"7\" Mnemonic=\"c\"/></ByteOUT></Nodo_DNET></Define_Offset>"
+            "<!--SW_VERSION = 1.000-->");
+  EXPECT_TRUE(ReadDefOff(Net(), DefOff()).value.slaves[0].SL_ByteIN == load.value.slaves[0].SL_ByteIN);
+
+  // Unset bytes before a set one keep their rows: the rows count by position.
+  load.value.slaves[0].SL_ByteIN.SetOffsetValue(0, -1);
+  load.value.slaves[0].SL_ByteIN.SetMnemonic(0, "");
+  load.value.slaves[0].SL_ByteIN.SetMnemonic(1, "");
+  load.value.slaves[0].SL_ByteIN.SetMnemonic(3, "last");
+  EXPECT_EQ(DefOffXml(load.value.slaves),
+            "<Define_Offset><Nodo_DNET><ByteIN><row Offset=\"None\" Mnemonic=\"\"/><row Offset=\"5\" Mnemonic=\"\"/>"
+            "<row Offset=\"None\" Mnemonic=\"\"/><row Offset=\"None\" Mnemonic=\"last\"/></ByteIN><ByteOUT><row "
+            "Offset=\"7\" Mnemonic=\"c\"/></ByteOUT></Nodo_DNET></Define_Offset><!--SW_VERSION = 1.000-->");
 }
 
 TEST_F(DeviceNetFiles, WithoutFilesThereAreNoSlavesAndTheSaveIsAnEmptyDefinition) {
@@ -208,11 +261,11 @@ TEST_F(DeviceNetFiles, ValuesTheDropDownCannotShowAreReportedWithFileSlaveAndByt
         "<Nodo_DNET><ByteIN/><ByteOUT><row Offset=\"none\"/><row Offset=\"12\"/></ByteOUT></Nodo_DNET></Define_Offset>");
   const Loaded<OffsetSlaves> load = ReadDefOff(Net(), DefOff());
   ASSERT_EQ(load.value.slaves.size(), 3u);
-  EXPECT_EQ(load.value.slaves[0].SL_ByteIN, (std::vector<std::string>{"None", "16", "None"}));
-  EXPECT_EQ(load.value.slaves[0].SL_ByteIN_M, (std::vector<std::string>{"m", "", ""}));
+  EXPECT_EQ(Offsets(load.value.slaves[0].SL_ByteIN), (std::vector<std::string>{"None", "16", "None"}));
+  EXPECT_EQ(Mnemonics(load.value.slaves[0].SL_ByteIN), (std::vector<std::string>{"m", "", ""}));
   EXPECT_EQ(load.value.slaves[1].ID, -1);
   EXPECT_EQ(load.value.slaves[1].ByteIN, 0);
-  EXPECT_EQ(load.value.slaves[1].SL_ByteOUT, (std::vector<std::string>{"None", "12"}));
+  EXPECT_EQ(Offsets(load.value.slaves[1].SL_ByteOUT), (std::vector<std::string>{"None", "12"}));
   EXPECT_EQ(load.value.slaves[2].ByteOUT, 0);
 
   const std::string net = PathText(Net()), def = PathText(DefOff());
@@ -248,7 +301,7 @@ TEST_F(DeviceNetFiles, UnreadableOffsetFileLeavesEveryByteAtNone) {
   Write(DefOff(), "<Define_Offset><Nodo_DNET>");
   const Loaded<OffsetSlaves> load = ReadDefOff(Net(), DefOff());
   ASSERT_EQ(load.value.slaves.size(), 1u);
-  EXPECT_EQ(load.value.slaves[0].SL_ByteIN, (std::vector<std::string>{"None", "None"}));
+  EXPECT_EQ(Offsets(load.value.slaves[0].SL_ByteIN), (std::vector<std::string>{"None", "None"}));
   ASSERT_EQ(load.problems.size(), 1u);
   EXPECT_NE(load.problems[0].find(PathText(DefOff())), std::string::npos);
   EXPECT_NE(load.problems[0].find("not well-formed"), std::string::npos);
@@ -269,10 +322,8 @@ TEST(DeviceNetOffsets, OnlyOutputBytesMustHaveTheirOwnOffset) {
     s.ID = id;
     s.ByteIN = static_cast<int>(in.size());
     s.ByteOUT = static_cast<int>(out.size());
-    s.SL_ByteIN = in;
-    s.SL_ByteOUT = out;
-    s.SL_ByteIN_M.resize(in.size());
-    s.SL_ByteOUT_M.resize(out.size());
+    Set(s.SL_ByteIN, in);
+    Set(s.SL_ByteOUT, out);
     return s;
   };
   const std::string clash =
@@ -307,15 +358,15 @@ TEST(DeviceNetOffsets, OnlyOutputBytesMustHaveTheirOwnOffset) {
   ASSERT_TRUE(f);
   EXPECT_EQ(f->place, (CheckPlace{kByteOutTable, 2, 1, 3}));
 
-  // An offset beyond the array (never offered by the dialog) is refused, not written past the end.
-  const auto beyond = Check_Data({slave(5, {}, {"None", "1440"})}, texts);
-  ASSERT_TRUE(beyond);
-  EXPECT_EQ(beyond->text, kTextOffsetOutside);
-  EXPECT_EQ(beyond->message, "Error in ByteOUT! The offset 1440 of byte 1 of the slave with ID 5 lies outside 0 to 1439.");
-  EXPECT_EQ(beyond->place, (CheckPlace{kByteOutTable, 2, 1, 1}));
-  TextTable italian;
-  italian.Set(kTextOffsetOutside, "Offset %d del byte %d (ID %d) fuori da 0..%d %s");
-  EXPECT_EQ(Check_Data({slave(5, {}, {"2000"})}, italian)->message, "Offset 2000 del byte 0 (ID 5) fuori da 0..1439 %s");
+  // A place beyond the array (never offered by the dialog) cannot be a byte's offset.
+  ByteList b;
+  b.Resize(1);
+  EXPECT_TRUE(b.SetOffset(0, "0x10"));
+  EXPECT_EQ(b.Offset(0), "16");
+  for (const char* text : {"1440", "-1", "none", "", "5 "}) {
+    EXPECT_FALSE(b.SetOffset(0, text)) << text;
+    EXPECT_EQ(b.Offset(0), "16") << text;
+  }
 }
 
 }  // namespace

@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ByteListTexts.h"
 #include "devicenet/DeviceNetTables.h"
 #include "grid/TableBinding.h"
 
@@ -158,10 +159,8 @@ TSlave_DN SlaveWithBytes(int id, size_t in, size_t out) {
   s.ID = id;
   s.ByteIN = static_cast<int>(in);
   s.ByteOUT = static_cast<int>(out);
-  s.SL_ByteIN.assign(in, devicenet::kNoOffset);
-  s.SL_ByteIN_M.assign(in, "");
-  s.SL_ByteOUT.assign(out, devicenet::kNoOffset);
-  s.SL_ByteOUT_M.assign(out, "");
+  s.SL_ByteIN.Resize(in);
+  s.SL_ByteOUT.Resize(out);
   return s;
 }
 
@@ -187,9 +186,9 @@ TEST(DeviceNetTables, ByteTablesWriteIntoTheSlaveShownWhenTheyWereBound) {
   in.BindOwned(devicenet::ByteRows(slaves[1], ByteSide::In));
   EXPECT_TRUE(in.SetText(0, 1, "7"));
 
-  EXPECT_EQ(slaves[0].SL_ByteIN, (std::vector<std::string>{"None", "123", "None"}));
-  EXPECT_EQ(slaves[0].SL_ByteOUT_M, (std::vector<std::string>{"out 0 of ID 5"}));
-  EXPECT_EQ(slaves[1].SL_ByteIN, (std::vector<std::string>{"7", "None"}));
+  EXPECT_EQ(testing::Offsets(slaves[0].SL_ByteIN), (std::vector<std::string>{"None", "123", "None"}));
+  EXPECT_EQ(testing::Mnemonics(slaves[0].SL_ByteOUT), (std::vector<std::string>{"out 0 of ID 5"}));
+  EXPECT_EQ(testing::Offsets(slaves[1].SL_ByteIN), (std::vector<std::string>{"7", "None"}));
 }
 
 TEST(DeviceNetTables, SlaveTablesShowTheTextsOfTheFile) {
