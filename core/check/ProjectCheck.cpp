@@ -7,6 +7,7 @@
 #include "lang/TextTable.h"
 #include "pargen/ParGen.h"
 #include "project/Project.h"
+#include "util/Files.h"
 
 namespace swt {
 
@@ -23,7 +24,7 @@ const FileCheck kFileChecks[] = {
 
 FileCheckOutcome Outcome(const std::filesystem::path& file) {
   FileCheckOutcome out;
-  out.file = file.filename().string();
+  out.file = PathText(file.filename());
   std::error_code ec;
   out.missing = !std::filesystem::exists(file, ec);
   return out;
@@ -39,7 +40,7 @@ void Fail(FileCheckOutcome& out, std::string message) {
 FileCheckOutcome CheckParGenFile(const std::filesystem::path& projectDir, const TextTable& texts) {
   const std::filesystem::path file = Set_Files(projectDir).ParGen_File;
   FileCheckOutcome out;
-  out.file = file.filename().string();
+  out.file = PathText(file.filename());
   const Loaded<ParGen> load = ReadParGen(file);
   out.missing = !load.fileExists;
   if (!load.ok()) {

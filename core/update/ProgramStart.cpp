@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <system_error>
 
+#include "util/Files.h"
 #include "util/Text.h"
 
 #ifdef _WIN32
@@ -47,7 +48,7 @@ bool ProcessStarter::Start(const fs::path& program, const std::string& parameter
     lastHandle_ = nullptr;
   }
   std::wstring commandLine = L"\"" + program.wstring() + L"\"";
-  if (!parameters.empty()) commandLine += L" " + fs::u8path(parameters).wstring();
+  if (!parameters.empty()) commandLine += L" " + PathFromText(parameters).wstring();
   STARTUPINFOW si{};
   si.cb = sizeof si;
   si.dwFlags = STARTF_USESHOWWINDOW;
