@@ -109,7 +109,8 @@ Status WriteFileAtomic(const fs::path& path, std::string_view bytes) {
 
 namespace {
 
-constexpr std::string_view kTogetherMark = ".together";
+// A name no other program gives its files: a note of this naming that makes no sense is removed.
+constexpr std::string_view kTogetherMark = ".swt4k20-pair";
 // A note lists a few file names.
 constexpr uint64_t kTogetherNoteLimit = 64 * 1024;
 

@@ -146,14 +146,14 @@ TEST_F(KilledSaves, BuildLeavesOneBuildsBankPair) {
     const Pair now{Read("bin/bank1.bin"), Read("bin/bank2.bin")};
     ASSERT_TRUE(now.first == banks[current].first || now.first == banks[next].first) << "bank 1 is damaged";
     ASSERT_TRUE(now.second == banks[current].second || now.second == banks[next].second) << "bank 2 is damaged";
-    const fs::path note = dir / "bin" / ".bank1.bin.together";
+    const fs::path note = dir / "bin" / ".bank1.bin.swt4k20-pair";
     if (!fs::exists(note)) {
       ASSERT_TRUE(now == banks[current] || now == banks[next]) << "a mixed bank pair";
     } else {
       // Killed between the renames: the note names the new banks, and those not in place yet wait
       // complete beside them for the next write into the folder (TidyFolder).
       ++pendingPairs;
-      std::istringstream lines(Read("bin/.bank1.bin.together"));
+      std::istringstream lines(Read("bin/.bank1.bin.swt4k20-pair"));
       for (std::string temp, target; std::getline(lines, temp, '\t') && std::getline(lines, target);) {
         if (!fs::exists(dir / "bin" / temp)) continue;
         EXPECT_EQ(Read(fs::path("bin") / temp), target == "bank1.bin" ? banks[next].first : banks[next].second);

@@ -335,7 +335,7 @@ TEST_F(FilesTogetherTest, ANoteOfAKilledSaveIsCompletedOrDropped) {
   Put(dir_ / "bank1.bin", "new 1");
   Put(dir_ / "bank2.bin", "old 2");
   Put(dir_ / ".bank2.bin.part-00112233445566ff", "new 2");
-  Put(dir_ / ".bank1.bin.together",
+  Put(dir_ / ".bank1.bin.swt4k20-pair",
       ".bank1.bin.part-0011223344556677\tbank1.bin\n.bank2.bin.part-00112233445566ff\tbank2.bin\n");
   ASSERT_TRUE(WriteFileAtomic(dir_ / "other.xml", "x").ok());
   EXPECT_EQ(Pair(), kNew);
@@ -347,11 +347,11 @@ TEST_F(FilesTogetherTest, ANoteOfAKilledSaveIsCompletedOrDropped) {
   for (const std::string& note : {std::string("../secret\tbank1.bin\n"), std::string("secret\tbank1.bin\n"),
                                   std::string(".bank1.bin.part-0011223344556677\t../bank1.bin\n"), std::string("x")}) {
     Put(dir_ / ".bank1.bin.part-0011223344556677", "planted");
-    Put(dir_ / ".bank1.bin.together", note);
+    Put(dir_ / ".bank1.bin.swt4k20-pair", note);
     TidyFolder(dir_);
     EXPECT_EQ(Get(dir_ / "bank1.bin"), "new 1") << note;
     EXPECT_EQ(Get(dir_ / "secret"), "secret");
-    EXPECT_FALSE(fs::exists(dir_ / ".bank1.bin.together"));
+    EXPECT_FALSE(fs::exists(dir_ / ".bank1.bin.swt4k20-pair"));
   }
 }
 
