@@ -56,9 +56,17 @@ void CheckSlaveList(const dn::DNetNetFile& net, const swt::TextTable& texts) {
   SWT_FUZZ_CHECK(back.problems.empty() && !back.keepBeforeSave && back.rows == list);
 }
 
+// Slave lists of more bytes than this are only parsed: their offsets take no other way through the
+// code than those of smaller lists, and would take a tenth of a second per input (the largest
+// configuration is a test and a benchmark of its own).
+constexpr size_t kMaxFuzzedBytes = size_t{1} << 16;
+
 void CheckOffsets(const dn::DNetNetFile& net, const std::string_view* defOff, const swt::TextTable& texts) {
   std::vector<std::string> problems;
   std::vector<dn::TSlave_DN> slaves = dn::SlavesFromRows(net.rows, "DNETM_Net.xml", problems);
+  size_t bytes = 0;
+  for (const dn::TSlave_DN& s : slaves) bytes += s.SL_ByteIN.Count() + s.SL_ByteOUT.Count();
+  if (bytes > kMaxFuzzedBytes) return;
   if (defOff) dn::ApplyDefOffBytes(slaves, *defOff, "DNETM_DefOff.xml", problems);
   const auto failure = dn::Check_Data(slaves, texts);
   if (failure) SWT_FUZZ_CHECK(failure->text == 3021 || failure->text == 0);
