@@ -21,7 +21,7 @@ namespace {
 // The number of EtherCAT slaves that bank1.bin beside a bank 2 file counts, when there is one: the
 // listing then checks the two banks against each other.
 std::optional<uint32_t> SlaveCountBeside(const std::filesystem::path& bank2File) {
-  const auto bank1 = ReadFileBytes(bank2File.parent_path() / "bank1.bin", bank1::kSize);
+  const auto bank1 = ReadFileBytes(bank2File.parent_path() / "bank1.bin", FileLimit(bank1::kSize));
   if (!bank1 || bank1->size() != bank1::kSize) return std::nullopt;
   return GetU32(*bank1, bank1::ethercat_slave_count.offset);
 }
@@ -37,7 +37,7 @@ void AddDumpBankCommand(CLI::App& app, int& exitStatus) {
       ->check(CLI::IsMember({1, 2}));
   cmd->callback([file, bank, &exitStatus] {
     // Bank 2 is the larger bank; a larger file is no bank.
-    const auto bytes = ReadFileBytes(PathFromText(*file), bank2::kCapacity);
+    const auto bytes = ReadFileBytes(PathFromText(*file), FileLimit(bank2::kCapacity));
     if (!bytes) {
       std::fprintf(stderr, "%s\n", bytes.message().c_str());
       exitStatus = 1;

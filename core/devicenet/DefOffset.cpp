@@ -196,7 +196,9 @@ void ApplyDefOffBytes(std::vector<TSlave_DN>& slaves, std::string_view bytes, co
   }
 }
 
-uint64_t DefOffFileLimit(uint64_t slaveBytes) { return kProjectFileLimit + slaveBytes * kDefOffBytesPerRow; }
+FileLimit DefOffFileLimit(uint64_t slaveBytes) {
+  return FileLimit(kProjectFileLimit.bytes + slaveBytes * kDefOffBytesPerRow);
+}
 
 void ApplyDefOff(std::vector<TSlave_DN>& slaves, const fs::path& defOffFile, std::vector<std::string>& problems) {
   uint64_t slaveBytes = 0;

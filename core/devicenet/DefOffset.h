@@ -17,6 +17,7 @@
 #include "check/CheckFailure.h"
 #include "devicenet/DNetNet.h"
 #include "lang/TextTable.h"
+#include "util/Files.h"
 #include "util/Loaded.h"
 #include "util/Result.h"
 
@@ -102,7 +103,7 @@ std::vector<TSlave_DN> SlavesFromRows(const std::vector<DNetRow>& rows, const st
 // The largest DNETM_DefOff.xml read for slaves of `slaveBytes` bytes in all: what the dialog writes
 // for them, a row per byte with a mnemonic of some thirty characters, and more.
 constexpr uint64_t kDefOffBytesPerRow = 64;
-uint64_t DefOffFileLimit(uint64_t slaveBytes);
+FileLimit DefOffFileLimit(uint64_t slaveBytes);
 
 void ApplyDefOff(std::vector<TSlave_DN>& slaves, const std::filesystem::path& defOffFile,
                  std::vector<std::string>& problems);

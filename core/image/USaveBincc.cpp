@@ -305,12 +305,11 @@ Status FitsBank2(const fs::path& file, size_t offset, size_t end) {
 
 Result<uint32_t> ImageBuilder::Read_EtherCAT_Master(uint32_t baseAddress) {
   etherCATSlaves_.clear();
-  std::error_code ec;
   const fs::path& file = files_.EtherCAT_Master_File;
-  if (!fs::exists(file, ec)) return 0u;
   // Texts as written, a Data of blanks included.
-  auto doc = LoadXmlFile(file, kXmlParseOptions | pugi::parse_ws_pcdata_single);
+  auto doc = LoadXmlFileIfExists(file, kEtherCATMasterFileLimit, kXmlParseOptions | pugi::parse_ws_pcdata_single);
   if (!doc) return Error{doc.message()};
+  if (!*doc) return 0u;
   auto slaves = ReadEtherCATBlockSlaves(**doc, PathText(file));
   if (!slaves) return Error{slaves.message()};
   etherCATSlaves_ = std::move(*slaves);

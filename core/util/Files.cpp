@@ -79,20 +79,20 @@ Result<std::string> ReadOpenFile(native::Handle& file, const fs::path& path, uin
 
 }  // namespace
 
-Result<std::string> ReadFileBytes(const fs::path& path, uint64_t maxBytes) {
+Result<std::string> ReadFileBytes(const fs::path& path, FileLimit limit) {
   uint64_t sizeHint = 0;
-  auto file = OpenFile(path, maxBytes, sizeHint, nullptr);
+  auto file = OpenFile(path, limit.bytes, sizeHint, nullptr);
   if (!file) return Error{file.message()};
-  return ReadOpenFile(*file, path, maxBytes, sizeHint);
+  return ReadOpenFile(*file, path, limit.bytes, sizeHint);
 }
 
-Result<std::optional<std::string>> ReadFileIfExists(const fs::path& path, uint64_t maxBytes) {
+Result<std::optional<std::string>> ReadFileIfExists(const fs::path& path, FileLimit limit) {
   uint64_t sizeHint = 0;
   bool missing = false;
-  auto file = OpenFile(path, maxBytes, sizeHint, &missing);
+  auto file = OpenFile(path, limit.bytes, sizeHint, &missing);
   if (!file) return Error{file.message()};
   if (missing) return std::optional<std::string>();
-  auto bytes = ReadOpenFile(*file, path, maxBytes, sizeHint);
+  auto bytes = ReadOpenFile(*file, path, limit.bytes, sizeHint);
   if (!bytes) return Error{bytes.message()};
   return std::optional<std::string>(std::move(*bytes));
 }
@@ -112,7 +112,7 @@ namespace {
 // A name no other program gives its files: a note of this naming that makes no sense is removed.
 constexpr std::string_view kTogetherMark = ".swt4k20-pair";
 // A note lists a few file names.
-constexpr uint64_t kTogetherNoteLimit = 64 * 1024;
+constexpr FileLimit kTogetherNoteLimit{64 * 1024};
 
 bool IsTogetherNote(const std::string& name) {
   return name.size() > kTogetherMark.size() + 1 && name.front() == '.' &&

@@ -30,17 +30,28 @@ namespace swt {
 namespace fs = std::filesystem;
 
 constexpr uint64_t kMiB = uint64_t{1} << 20;
+
+// The largest file a reader takes, in bytes: a type of its own, so that no other number (a set of
+// parser options, say) is passed for it by mistake.
+struct FileLimit {
+  constexpr explicit FileLimit(uint64_t maxBytes) : bytes(maxBytes) {}
+  uint64_t bytes;
+};
+
 // The largest file of each kind the program reads, far above real use. The settings, language,
-// communication parameters and DeviceNet files are kilobytes.
-constexpr uint64_t kProjectFileLimit = 16 * kMiB;
+// communication parameters and DeviceNet slave list files are kilobytes (the offset file's limit
+// follows from its slave list: devicenet/DefOffset.h).
+constexpr FileLimit kProjectFileLimit{16 * kMiB};
 // A real ESI or module file is at most tens of megabytes.
-constexpr uint64_t kEsiFileLimit = 256 * kMiB;
+constexpr FileLimit kEsiFileLimit{256 * kMiB};
+// EtherCAT_Master.xml lists every CoE object of every slave: hundreds of megabytes with drives.
+constexpr FileLimit kEtherCATMasterFileLimit{1024 * kMiB};
 
 // The whole file; the error names the file and says why (what it is, the system's reason, or its
-// size against `maxBytes`).
-Result<std::string> ReadFileBytes(const fs::path& path, uint64_t maxBytes);
+// size against the limit).
+Result<std::string> ReadFileBytes(const fs::path& path, FileLimit limit);
 // The same, but a missing file gives no bytes rather than an error.
-Result<std::optional<std::string>> ReadFileIfExists(const fs::path& path, uint64_t maxBytes);
+Result<std::optional<std::string>> ReadFileIfExists(const fs::path& path, FileLimit limit);
 
 Status WriteFileAtomic(const fs::path& path, std::string_view bytes);
 

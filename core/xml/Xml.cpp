@@ -55,14 +55,14 @@ Result<XmlDoc> LoadXmlBytes(std::string_view bytes, const std::string& name, uns
   return doc;
 }
 
-Result<XmlDoc> LoadXmlFile(const std::filesystem::path& path, uint64_t maxBytes, unsigned options) {
-  auto bytes = ReadFileBytes(path, maxBytes);
+Result<XmlDoc> LoadXmlFile(const std::filesystem::path& path, FileLimit limit, unsigned options) {
+  auto bytes = ReadFileBytes(path, limit);
   if (!bytes) return Error{bytes.message()};
   return LoadXmlBytes(*bytes, PathText(path), options);
 }
 
-Result<XmlDoc> LoadXmlFileIfExists(const std::filesystem::path& path, uint64_t maxBytes, unsigned options) {
-  auto bytes = ReadFileIfExists(path, maxBytes);
+Result<XmlDoc> LoadXmlFileIfExists(const std::filesystem::path& path, FileLimit limit, unsigned options) {
+  auto bytes = ReadFileIfExists(path, limit);
   if (!bytes) return Error{bytes.message()};
   if (!*bytes) return XmlDoc();
   return LoadXmlBytes(**bytes, PathText(path), options);

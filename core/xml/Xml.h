@@ -9,6 +9,7 @@
 
 #include <pugixml.hpp>
 
+#include "util/Files.h"
 #include "util/Result.h"
 
 namespace swt {
@@ -27,10 +28,10 @@ constexpr unsigned kXmlParseOptions = pugi::parse_default | pugi::parse_comments
 Result<XmlDoc> LoadXmlBytes(std::string_view bytes, const std::string& name,
                             unsigned options = kXmlParseOptions,
                             pugi::xml_encoding encoding = pugi::encoding_auto);
-// A file of at most `maxBytes` (util/Files.h).
-Result<XmlDoc> LoadXmlFile(const std::filesystem::path& path, uint64_t maxBytes, unsigned options = kXmlParseOptions);
+// A file within `limit` (util/Files.h).
+Result<XmlDoc> LoadXmlFile(const std::filesystem::path& path, FileLimit limit, unsigned options = kXmlParseOptions);
 // The same, but a missing file gives no document (a null XmlDoc) rather than an error.
-Result<XmlDoc> LoadXmlFileIfExists(const std::filesystem::path& path, uint64_t maxBytes,
+Result<XmlDoc> LoadXmlFileIfExists(const std::filesystem::path& path, FileLimit limit,
                                    unsigned options = kXmlParseOptions);
 
 // " (line L, column C)" of a parser's error offset in `bytes`; empty when the offset lies outside.

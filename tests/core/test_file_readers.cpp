@@ -34,7 +34,7 @@ namespace fs = std::filesystem;
 struct Reader {
   const char* name;
   const char* file;  // in the folder
-  uint64_t limit;
+  FileLimit limit;
   // The message the reader gives for the folder's file; empty when it reads it without one.
   std::function<std::string(const fs::path& dir)> read;
 };
@@ -65,6 +65,8 @@ const Reader kReaders[] = {
        std::ofstream(d / "DNETM_Net.xml") << "<DNET_Net/>";
        return ImageBuilder(d).Build_Image().message();
      }},
+    {"builder, EtherCAT master", "EtherCAT_Master.xml", kEtherCATMasterFileLimit,
+     [](const fs::path& d) { return ImageBuilder(d).Build_Image().message(); }},
     {"check, parameters", "ParGen.xml", kProjectFileLimit, [](const fs::path& d) { return CheckMessage(d, "ParGen.xml"); }},
     {"check, slave list", "DNETM_Net.xml", kProjectFileLimit,
      [](const fs::path& d) { return CheckMessage(d, "DNETM_Net.xml"); }},
@@ -120,10 +122,10 @@ TEST_P(FileReaders, ANamedPipeIsRefusedWithoutWaiting) {
 
 TEST_P(FileReaders, AFileBeyondItsKindsLimitIsRefusedWithItsSize) {
   std::ofstream(File()) << "<a/>";
-  fs::resize_file(File(), GetParam().limit + 1);  // sparse: no disk, and no memory if refused
+  fs::resize_file(File(), GetParam().limit.bytes + 1);  // sparse: no disk, and no memory if refused
   ExpectStartsWith(Read(), "Cannot read the file " + File().string() + ": it has " +
-                                 std::to_string(GetParam().limit + 1) + " bytes, more than the " +
-                                 SizeText(GetParam().limit) + " a file of its kind may have.");
+                                 std::to_string(GetParam().limit.bytes + 1) + " bytes, more than the " +
+                                 SizeText(GetParam().limit.bytes) + " a file of its kind may have.");
 }
 
 INSTANTIATE_TEST_SUITE_P(EveryReader, FileReaders, ::testing::ValuesIn(kReaders),

@@ -117,8 +117,8 @@ TEST_F(FilesTest, ReadingTakesTheWholeFileWhateverSizeTheSystemReports) {
 
 TEST_F(FilesTest, ReadingRefusesAFileBeyondItsLimitWithTheSizeAndTheLimit) {
   Put(dir_ / "limit.bin", std::string(1000, 'x'));
-  EXPECT_TRUE(ReadFileBytes(dir_ / "limit.bin", 1000).ok());
-  const auto over = ReadFileBytes(dir_ / "limit.bin", 999);
+  EXPECT_TRUE(ReadFileBytes(dir_ / "limit.bin", FileLimit(1000)).ok());
+  const auto over = ReadFileBytes(dir_ / "limit.bin", FileLimit(999));
   ASSERT_FALSE(over.ok());
   EXPECT_EQ(over.message(), "Cannot read the file " + (dir_ / "limit.bin").string() +
                                 ": it has 1000 bytes, more than the 999 bytes a file of its kind may have.");
@@ -126,7 +126,7 @@ TEST_F(FilesTest, ReadingRefusesAFileBeyondItsLimitWithTheSizeAndTheLimit) {
   // Sparse files: their size costs no disk, and a refused one costs no memory either.
   const fs::path big = dir_ / "big.xml";
   Put(big, "");
-  fs::resize_file(big, kProjectFileLimit + 1);
+  fs::resize_file(big, kProjectFileLimit.bytes + 1);
   const auto r = ReadFileBytes(big, kProjectFileLimit);
   ASSERT_FALSE(r.ok());
   EXPECT_EQ(r.message(), "Cannot read the file " + big.string() + ": it has 16777217 bytes, more than the 16 MiB a file of "
