@@ -13,7 +13,6 @@
 #include <filesystem>
 #include <fstream>
 #include <future>
-#include <regex>
 #include <sstream>
 
 #include "support/TempDir.h"
@@ -212,8 +211,11 @@ TEST_F(FilesTest, TemporaryFilesAreCreatedAfreshUnderARandomNameBesideTheTarget)
   AtomicFileWriter a(target), b(target);
   ASSERT_TRUE(a.Open().ok());
   ASSERT_TRUE(b.Open().ok());
-  const std::regex naming(R"(\.Setup\.zip\.part-[0-9a-f]{16})");
-  EXPECT_TRUE(std::regex_match(a.TempPath().filename().string(), naming)) << a.TempPath();
+  const std::string name = a.TempPath().filename().string();
+  const std::string prefix = ".Setup.zip.part-";
+  ASSERT_EQ(name.size(), prefix.size() + 16) << name;
+  EXPECT_EQ(name.substr(0, prefix.size()), prefix);
+  EXPECT_EQ(name.find_first_not_of("0123456789abcdef", prefix.size()), std::string::npos) << name;
   EXPECT_EQ(a.TempPath().parent_path(), dir_);
   EXPECT_NE(a.TempPath(), b.TempPath());
   b.Discard();
