@@ -145,7 +145,7 @@ const char* const kOffsetsNames[] = {"none", "after-ok", "sparse", "every-input"
 // The slaves with their bytes placed as `kind` says.
 std::vector<dn::TSlave_DN> Placed(const Configuration& c, Offsets kind) {
   std::vector<std::string> problems;
-  std::vector<dn::TSlave_DN> slaves = dn::SlavesFromRows(dn::ReadDNetNet(c.net).rows, "net", problems);
+  std::vector<dn::TSlave_DN> slaves = dn::SlavesFromRows(dn::ReadDNetNet(c.net).value, "net", problems);
   if (kind == Offsets::EveryInput) {
     for (dn::TSlave_DN& s : slaves) {
       for (size_t b = 0; b < s.SL_ByteIN.Count(); ++b) s.SL_ByteIN.SetOffsetValue(b, static_cast<int>(b % 1440));
@@ -171,9 +171,9 @@ void BM_LoadSlaves(benchmark::State& state, Offsets kind) {
   double peak = 0;
   for (auto _ : state) {
     PeakMeter meter;
-    const dn::SlaveLoad load = dn::LoadSlaves(c.net, c.defOff);
+    const swt::Loaded<dn::OffsetSlaves> load = dn::ReadDefOff(c.net, c.defOff);
     if (!load.problems.empty()) state.SkipWithError(load.problems.front().c_str());
-    benchmark::DoNotOptimize(dn::Check_Data(load.slaves, texts));
+    benchmark::DoNotOptimize(dn::Check_Data(load.value.slaves, texts));
     peak = meter.MB();
   }
   std::error_code ec;

@@ -43,17 +43,18 @@ std::string DocumentText(const std::vector<dn::TSlave_DN>& slaves) {
   return swt::XmlToString(doc);
 }
 
-void CheckSlaveList(const dn::DNetNetFile& net, const swt::TextTable& texts) {
-  SWT_FUZZ_CHECK(net.rows.size() <= static_cast<size_t>(dn::kDNetTableRows));
-  SWT_FUZZ_CHECK(net.rowCount >= net.rows.size());
-  std::vector<dn::DNetRow> table = net.rows;
+using Rows = swt::Loaded<std::vector<dn::DNetRow>>;
+
+void CheckSlaveList(const Rows& net, const swt::TextTable& texts) {
+  SWT_FUZZ_CHECK(net.value.size() <= static_cast<size_t>(dn::kDNetTableRows));
+  std::vector<dn::DNetRow> table = net.value;
   table.resize(dn::kDNetTableRows);
   if (const auto failure = dn::controllo_dati(table, texts)) {
     SWT_FUZZ_CHECK(failure->text == 2924 || failure->text == 2925 || failure->text == 2926);
   }
   const std::vector<dn::DNetRow> list = dn::SlaveList(table);
-  const dn::DNetNetFile back = dn::ParseDNetNet(dn::DNetNetXml(list), "DNETM_Net.xml");
-  SWT_FUZZ_CHECK(back.problems.empty() && !back.keepBeforeSave && back.rows == list);
+  const Rows back = dn::ParseDNetNet(dn::DNetNetXml(list), "DNETM_Net.xml");
+  SWT_FUZZ_CHECK(back.ok() && !back.keepBeforeSave && back.value == list);
 }
 
 // Slave lists of more bytes than this are only parsed: their offsets take no other way through the
@@ -61,9 +62,9 @@ void CheckSlaveList(const dn::DNetNetFile& net, const swt::TextTable& texts) {
 // configuration is a test and a benchmark of its own).
 constexpr size_t kMaxFuzzedBytes = size_t{1} << 16;
 
-void CheckOffsets(const dn::DNetNetFile& net, const std::string_view* defOff, const swt::TextTable& texts) {
+void CheckOffsets(const Rows& net, const std::string_view* defOff, const swt::TextTable& texts) {
   std::vector<std::string> problems;
-  std::vector<dn::TSlave_DN> slaves = dn::SlavesFromRows(net.rows, "DNETM_Net.xml", problems);
+  std::vector<dn::TSlave_DN> slaves = dn::SlavesFromRows(net.value, "DNETM_Net.xml", problems);
   size_t bytes = 0;
   for (const dn::TSlave_DN& s : slaves) bytes += s.SL_ByteIN.Count() + s.SL_ByteOUT.Count();
   if (bytes > kMaxFuzzedBytes) return;
@@ -74,7 +75,7 @@ void CheckOffsets(const dn::DNetNetFile& net, const std::string_view* defOff, co
   SWT_FUZZ_CHECK(dn::DefOffXml(slaves) == DocumentText(slaves));
 
   std::vector<std::string> again;
-  std::vector<dn::TSlave_DN> back = dn::SlavesFromRows(net.rows, "DNETM_Net.xml", again);
+  std::vector<dn::TSlave_DN> back = dn::SlavesFromRows(net.value, "DNETM_Net.xml", again);
   const size_t fromRows = again.size();
   dn::ApplyDefOffBytes(back, dn::DefOffXml(slaves), "DNETM_DefOff.xml", again);
   SWT_FUZZ_CHECK(again.size() == fromRows);  // a saved file is read without a problem
@@ -92,7 +93,7 @@ void CheckOffsets(const dn::DNetNetFile& net, const std::string_view* defOff, co
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const swt::TextTable texts;
   const std::vector<std::string_view> files = swt::fuzz::SplitInput(data, size, 2);
-  const dn::DNetNetFile net = dn::ParseDNetNet(files[0], "DNETM_Net.xml");
+  const Rows net = dn::ParseDNetNet(files[0], "DNETM_Net.xml");
   CheckSlaveList(net, texts);
   CheckOffsets(net, files.size() > 1 ? &files[1] : nullptr, texts);
   return 0;

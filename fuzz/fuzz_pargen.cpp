@@ -25,27 +25,28 @@ bool Survives(const swt::ParGen& p) {
 void CheckValues(const swt::ParGen& p, const swt::TextTable& texts) {
   const auto failure = swt::Controllo_Dati(p, texts);
   if (!failure) return;
-  const auto i = static_cast<size_t>(failure->value);
-  SWT_FUZZ_CHECK(i < swt::kParGenCount);
-  SWT_FUZZ_CHECK(swt::kParGenFields[i].checkWhen != swt::ParGenCheckWhen::Never);
-  SWT_FUZZ_CHECK(failure->textIndex == swt::kParGenFields[i].failText && failure->message == texts[failure->textIndex]);
+  const int i = failure->place.field;
+  SWT_FUZZ_CHECK(i >= 0 && static_cast<size_t>(i) < swt::kParGenCount);
+  const swt::ParGenField& f = swt::kParGenFields[static_cast<size_t>(i)];
+  SWT_FUZZ_CHECK(f.checkWhen != swt::ParGenCheckWhen::Never);
+  SWT_FUZZ_CHECK(failure->text == f.failText && failure->message == texts[failure->text]);
 }
 
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   static const swt::TextTable texts;
-  const swt::ParGenLoad first =
+  const swt::Loaded<swt::ParGen> first =
       swt::ParseParGen(std::string_view(reinterpret_cast<const char*>(data), size), "ParGen.xml");
-  if (!first.problem.empty()) {
-    SWT_FUZZ_CHECK(first.values == swt::ParGen());
+  if (!first.ok()) {
+    SWT_FUZZ_CHECK(first.value == swt::ParGen());
     return 0;
   }
-  CheckValues(first.values, texts);
-  const swt::ParGenLoad second = swt::ParseParGen(swt::ParGenToXml(first.values), "ParGen.xml");
-  SWT_FUZZ_CHECK(second.problem.empty());
-  if (Survives(first.values)) SWT_FUZZ_CHECK(second.values == first.values);
-  const swt::ParGenLoad third = swt::ParseParGen(swt::ParGenToXml(second.values), "ParGen.xml");
-  SWT_FUZZ_CHECK(third.problem.empty() && third.values == second.values);
+  CheckValues(first.value, texts);
+  const swt::Loaded<swt::ParGen> second = swt::ParseParGen(swt::ParGenXml(first.value), "ParGen.xml");
+  SWT_FUZZ_CHECK(second.ok());
+  if (Survives(first.value)) SWT_FUZZ_CHECK(second.value == first.value);
+  const swt::Loaded<swt::ParGen> third = swt::ParseParGen(swt::ParGenXml(second.value), "ParGen.xml");
+  SWT_FUZZ_CHECK(third.ok() && third.value == second.value);
   return 0;
 }

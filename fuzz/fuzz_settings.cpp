@@ -23,15 +23,16 @@ bool Survives(const swt::Settings& s) {
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
-  const swt::SettingsRead first = swt::ReadSettingsText(std::string_view(reinterpret_cast<const char*>(data), size));
-  if (!first.problem.empty()) {
-    SWT_FUZZ_CHECK(first.settings == swt::Settings{});
+  const swt::Loaded<swt::Settings> first =
+      swt::ParseSettings(std::string_view(reinterpret_cast<const char*>(data), size));
+  if (!first.ok()) {
+    SWT_FUZZ_CHECK(first.value == swt::Settings{});
     return 0;
   }
-  const swt::SettingsRead second = swt::ReadSettingsText(swt::SettingsXml(first.settings));
-  SWT_FUZZ_CHECK(second.problem.empty());
-  if (Survives(first.settings)) SWT_FUZZ_CHECK(second.settings == first.settings);
-  const swt::SettingsRead third = swt::ReadSettingsText(swt::SettingsXml(second.settings));
-  SWT_FUZZ_CHECK(third.problem.empty() && third.settings == second.settings);
+  const swt::Loaded<swt::Settings> second = swt::ParseSettings(swt::SettingsXml(first.value));
+  SWT_FUZZ_CHECK(second.ok());
+  if (Survives(first.value)) SWT_FUZZ_CHECK(second.value == first.value);
+  const swt::Loaded<swt::Settings> third = swt::ParseSettings(swt::SettingsXml(second.value));
+  SWT_FUZZ_CHECK(third.ok() && third.value == second.value);
   return 0;
 }

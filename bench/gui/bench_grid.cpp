@@ -23,8 +23,7 @@ TSlave_DN BigSlave() {
   TSlave_DN s;
   s.ID = 1;
   s.ByteIN = kBytes;
-  s.SL_ByteIN.assign(kBytes, kNoOffset);
-  s.SL_ByteIN_M.assign(kBytes, std::string());
+  s.SL_ByteIN.Resize(kBytes);
   return s;
 }
 

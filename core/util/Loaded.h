@@ -51,7 +51,7 @@ struct Loaded {
 // the reason, and the bytes of any other go to `parse` (the Parse<Thing> of the file, taking the
 // bytes and the file's name for messages).
 template <class Model, class Parse>
-Loaded<Model> ReadLoaded(const std::filesystem::path& file, uint64_t limit, Parse parse) {
+Loaded<Model> ReadLoaded(const std::filesystem::path& file, FileLimit limit, Parse parse) {
   if (file.empty()) return {};
   Result<std::optional<std::string>> bytes = ReadFileIfExists(file, limit);
   if (!bytes) {

@@ -43,19 +43,16 @@ struct Outcome {
 // The time between a program's start and its end, and where a kill falls in it, are the machine's:
 // the counts differ from run to run, the checks do not.
 
+// In memory where the system offers it: the kills test what a killed process leaves, which the
+// disk's flushes do not change, and many more of them fit in the time.
+fs::path MemoryFolder() {
+  std::error_code ec;
+  return fs::is_directory("/dev/shm", ec) ? fs::path("/dev/shm") : fs::path();
+}
+
 class KilledSaves : public CliProject {
  protected:
-  // In memory where the system offers it: the kills test what a killed process leaves, which the
-  // disk's flushes do not change, and many more of them fit in the time.
-  void SetUp() override {
-    CliProject::SetUp();
-    std::error_code ec;
-    if (fs::is_directory("/dev/shm", ec)) {
-      fs::remove_all(dir);
-      dir = fs::path("/dev/shm") / dir.filename();
-      fs::create_directories(dir / "bin");
-    }
-  }
+  KilledSaves() : CliProject(MemoryFolder()) {}
 
   // Starts the command and kills it after `delay` (never without one); waits for its end. A kill
   // after the end finds a finished process and changes nothing.

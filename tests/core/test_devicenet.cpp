@@ -251,19 +251,19 @@ TEST_F(DeviceNetFiles, TheLargestConfigurationLoadsChecksAndSavesSmall) {
   std::vector<DNetRow> rows;
   for (int i = 0; i < 64; ++i) rows.push_back({std::to_string(i), "65535", "65535", ""});
   ASSERT_TRUE(WriteDNetNet(Net(), rows).ok());
-  SlaveLoad load = LoadSlaves(Net(), DefOff());
-  ASSERT_EQ(load.slaves.size(), 64u);
+  Loaded<OffsetSlaves> load = ReadDefOff(Net(), DefOff());
+  ASSERT_EQ(load.value.slaves.size(), 64u);
   EXPECT_TRUE(load.problems.empty());
-  EXPECT_EQ(load.slaves[63].SL_ByteOUT.Count(), 65535u);
-  EXPECT_FALSE(Check_Data(load.slaves, TextTable()).has_value());
-  load.slaves[63].SL_ByteOUT.SetOffsetValue(2, 1439);
-  load.slaves[63].SL_ByteOUT.SetMnemonic(2, "third");
-  ASSERT_TRUE(WriteDefOff(DefOff(), load.slaves).ok());
+  EXPECT_EQ(load.value.slaves[63].SL_ByteOUT.Count(), 65535u);
+  EXPECT_FALSE(Check_Data(load.value.slaves, TextTable()).has_value());
+  load.value.slaves[63].SL_ByteOUT.SetOffsetValue(2, 1439);
+  load.value.slaves[63].SL_ByteOUT.SetMnemonic(2, "third");
+  ASSERT_TRUE(WriteDefOff(DefOff(), load.value.slaves).ok());
   EXPECT_LT(fs::file_size(DefOff()), 4096u);  // a row only up to the last byte set
-  const SlaveLoad back = LoadSlaves(Net(), DefOff());
-  ASSERT_EQ(back.slaves.size(), 64u);
-  EXPECT_TRUE(back.slaves[63].SL_ByteOUT == load.slaves[63].SL_ByteOUT);
-  EXPECT_EQ(back.slaves[63].SL_ByteOUT.Offset(2), "1439");
+  const Loaded<OffsetSlaves> back = ReadDefOff(Net(), DefOff());
+  ASSERT_EQ(back.value.slaves.size(), 64u);
+  EXPECT_TRUE(back.value.slaves[63].SL_ByteOUT == load.value.slaves[63].SL_ByteOUT);
+  EXPECT_EQ(back.value.slaves[63].SL_ByteOUT.Offset(2), "1439");
 }
 
 TEST_F(DeviceNetFiles, WithoutFilesThereAreNoSlavesAndTheSaveIsAnEmptyDefinition) {
