@@ -4,7 +4,9 @@
 
 #include <gtest/gtest.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 
@@ -16,6 +18,10 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::RunCli;
+
+const char* const kOneDeviceEsi =
+    "<EtherCATInfo><Vendor><Id>1</Id></Vendor><Descriptions><Devices><Device><Type ProductCode=\"#x1\" "
+    "RevisionNo=\"#x1\">D</Type><Name>D</Name></Device></Devices></Descriptions></EtherCATInfo>";
 
 unsigned Mode(const fs::path& p) {
   struct stat st {};
@@ -137,15 +143,30 @@ TEST_F(CliProject, RefusalsSayWhatIsWrong) {
   EXPECT_EQ(unnamed.status, 1);
   EXPECT_EQ(unnamed.err, "No file name was given: export-lng FILE writes the language file FILE.\n");
 
-  Write("one.xml",
-        "<EtherCATInfo><Vendor><Id>1</Id></Vendor><Descriptions><Devices><Device><Type ProductCode=\"#x1\" "
-        "RevisionNo=\"#x1\">D</Type><Name>D</Name></Device></Devices></Descriptions></EtherCATInfo>");
+  Write("one.xml", kOneDeviceEsi);
   const auto device = RunCli({"esi", (dir / "one.xml").string(), "--device", "5"});
   EXPECT_EQ(device.status, 1);
   EXPECT_EQ(device.out, "");
   EXPECT_EQ(device.err, "The file " + (dir / "one.xml").string() +
                             " has 1 device: --device takes 0; there is no device 5.\n");
   EXPECT_EQ(RunCli({"esi", (dir / "one.xml").string(), "--device", "0"}).status, 0);
+}
+
+TEST_F(CliProject, OutputThatCannotBeWrittenIsAnError) {
+  if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here to fill the output";
+  Write("one.xml", kOneDeviceEsi);
+  // The output goes to a device that is always full; what cannot be written is an error, and the
+  // message (on the error output, which still works) gives the system's reason. Without a
+  // command the program prints its help.
+  for (const std::string& args : {"esi " + (dir / "one.xml").string(), std::string()}) {
+    SCOPED_TRACE(args);
+    const std::string command =
+        std::string(SWT_CLI_PATH) + " " + args + " >/dev/full 2>" + (dir / "err.txt").string();
+    const int status = std::system(command.c_str());
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 1);
+    EXPECT_EQ(Read("err.txt"), "Cannot write the output: No space left on device.\n");
+  }
 }
 
 }  // namespace
