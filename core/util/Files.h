@@ -64,7 +64,7 @@ struct FileContent {
 // then each replaces its target in turn. A failure before the first replacement leaves every
 // target as it was. From the first replacement on, a note beside them names the new files, so
 // that a save killed between two replacements is completed the next time the folder is written
-// (CompletePendingWrites): the files never stay a mix of two saves.
+// (TidyFolder): the files never stay a mix of two saves.
 Status WriteFilesTogether(const std::vector<FileContent>& files);
 
 // Completes the replacements that a killed WriteFilesTogether left half done in `folder`, then
