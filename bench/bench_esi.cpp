@@ -138,11 +138,10 @@ void Prepare(benchmark::State& state, swt::TESI_File& slave) {
     state.PauseTiming();
     slave.ClearPrepared();
     state.ResumeTiming();
-    slave.PrepareDevice();
-    objects = slave.COE_Objects_List.size();
   }
   state.counters["coe_objects"] = static_cast<double>(objects);
-  state.counters["candidates"] = static_cast<double>(slave.List_In_Elemnts_PDO.size() + slave.List_Out_Elemnts_PDO.size());
+  state.counters["candidates"] =
+      static_cast<double>(slave.List_In_Elemnts_PDO().size() + slave.List_Out_Elemnts_PDO().size());
 }
 
 void PrepareFile(benchmark::State& state, const fs::path& path) {

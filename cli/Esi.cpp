@@ -41,14 +41,14 @@ json PdJson(const std::vector<std::unique_ptr<TPD_Def>>& list) {
   return out;
 }
 
-json CandidatesJson(const std::vector<std::unique_ptr<TPDOMapVar>>& list) {
+json CandidatesJson(const std::vector<TPDOMapVar>& list) {
   json out = json::array();
   for (const auto& c : list) {
-    out.push_back({{"name", c->Name},
-                   {"index", c->Index_},
-                   {"subindex", c->SubIndex},
-                   {"datatype", c->DataType},
-                   {"bitsize", c->BitSize}});
+    out.push_back({{"name", c.Name},
+                   {"index", c.Index_},
+                   {"subindex", c.SubIndex},
+                   {"datatype", c.DataType},
+                   {"bitsize", c.BitSize}});
   }
   return out;
 }
@@ -94,8 +94,8 @@ json SlaveJson(const TESI_File& slave) {
           {"pd_out_slot", PdJson(slave.PD_Out_Slot_List)},
           {"coe_objects", std::move(coe)},
           {"init_commands", std::move(init)},
-          {"candidates_in", CandidatesJson(slave.List_In_Elemnts_PDO)},
-          {"candidates_out", CandidatesJson(slave.List_Out_Elemnts_PDO)}};
+          {"candidates_in", CandidatesJson(slave.List_In_Elemnts_PDO())},
+          {"candidates_out", CandidatesJson(slave.List_Out_Elemnts_PDO())}};
 }
 
 json EsiJson(const TESI_File& slave) {

@@ -21,20 +21,26 @@ void Exercise(swt::TESI_File& slave) {
   }
   int instance = 0;
   slave.Get_Slot_by_Instance_Index(slave.Get_InstanceSlot_Number() - 1, instance);
-  // A mapping change: every candidate added to the first PDO of each direction.
-  if (swt::TDevice* device = slave.Device()) {
-    if (!device->TxPdo_List.empty()) {
-      for (const auto& c : slave.List_In_Elemnts_PDO) device->TxPdo_List[0]->List_AddPDO.push_back(c.get());
-      device->TxPdo_List[0]->PDO_Map_Select = true;
-    }
-    if (!device->RxPdo_List.empty()) {
-      for (const auto& c : slave.List_Out_Elemnts_PDO) device->RxPdo_List[0]->List_AddPDO.push_back(c.get());
-    }
+  // A mapping change: every candidate added to the first PDO of each direction, the first entry of
+  // each removed.
+  swt::TPdoMapping working = slave.PDO_Mapping;
+  if (!working.Tx.empty()) {
+    for (size_t c = 0; c < slave.List_In_Elemnts_PDO().size(); ++c) working.Tx[0].List_AddPDO.push_back(static_cast<int>(c));
+    working.Tx[0].PDO_Map_Select = true;
+    if (!working.Tx[0].Removed.empty()) working.Tx[0].Removed[0] = true;
   }
-  slave.Delete_List_PDO_In();
-  slave.Create_List_PDO_In();
-  slave.Delete_List_PDO_Out();
-  slave.Create_List_PDO_Out();
+  if (!working.Rx.empty()) {
+    for (size_t c = 0; c < slave.List_Out_Elemnts_PDO().size(); ++c) working.Rx[0].List_AddPDO.push_back(static_cast<int>(c));
+  }
+  slave.Apply_PDO_Mapping(working);
+  // Settings on the last CoE object, as the dialog stores them.
+  if (!slave.COE_Objects_List.empty()) {
+    swt::TCoESettings settings;
+    settings.Enable = true;
+    settings.Mnemonic = "m";
+    slave.COE_Objects_List.SetSettings(slave.COE_Objects_List.size() - 1, settings);
+    (void)slave.COE_Objects_List[slave.COE_Objects_List.size() - 1];
+  }
   slave.GetPDInputEntryNum(true);
   slave.GetPDOutputEntryNum(true);
 }

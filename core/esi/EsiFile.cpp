@@ -23,20 +23,114 @@ const std::string& TSlot_Def::ModuleListText(size_t k) const {
   return ModuleIdent ? Module_List->ModuleIdent_List.at(k).DataType : Module_List->ModuleClass_List.at(k).Class_;
 }
 
+bool TCoESettings::IsDefault() const {
+  return !Enable && !OnChangeWrite && !OnCMDWrite && !OnTimerWrite && PositionRead.empty() && BitAddressRead.empty() &&
+         TimeRead.empty() && PositionWrite.empty() && BitAddressWrite.empty() && TimeWrite.empty() && Mnemonic.empty();
+}
+
+bool TCoESettings::operator==(const TCoESettings& o) const {
+  return Enable == o.Enable && PositionRead == o.PositionRead && BitAddressRead == o.BitAddressRead &&
+         TimeRead == o.TimeRead && PositionWrite == o.PositionWrite && BitAddressWrite == o.BitAddressWrite &&
+         OnChangeWrite == o.OnChangeWrite && OnCMDWrite == o.OnCMDWrite && OnTimerWrite == o.OnTimerWrite &&
+         TimeWrite == o.TimeWrite && Mnemonic == o.Mnemonic;
+}
+
+TCOE_Object TCOE_ObjectList::operator[](size_t i) const {
+  TCoEScratch scratch;
+  const TCoEObjectView v = Describe(i, scratch);
+  const TCoESettings& s = Settings(i);
+  TCOE_Object o;
+  o.Enable = s.Enable;
+  o.Index_ = v.Index_;
+  o.SubIndex = v.SubIndex;
+  o.Name = v.Name;
+  o.Type_ = v.Type_;
+  o.BitLength = v.BitLength;
+  o.BitOffset = v.BitOffset;
+  o.Access = v.Access;
+  o.PositionRead = s.PositionRead;
+  o.BitAddressRead = s.BitAddressRead;
+  o.TimeRead = s.TimeRead;
+  o.PositionWrite = s.PositionWrite;
+  o.BitAddressWrite = s.BitAddressWrite;
+  o.OnChangeWrite = s.OnChangeWrite;
+  o.OnCMDWrite = s.OnCMDWrite;
+  o.OnTimerWrite = s.OnTimerWrite;
+  o.TimeWrite = s.TimeWrite;
+  o.Mnemonic = s.Mnemonic;
+  return o;
+}
+
+const TCoESettings& TCOE_ObjectList::Settings(size_t i) const {
+  static const TCoESettings defaults;
+  const auto it = settings_.find(i);
+  return it == settings_.end() ? defaults : it->second;
+}
+
+void TCOE_ObjectList::SetSettings(size_t i, TCoESettings settings) {
+  if (i >= size()) return;
+  if (settings.IsDefault()) {
+    settings_.erase(i);
+  } else {
+    settings_.insert_or_assign(settings_.lower_bound(i), i, std::move(settings));
+  }
+}
+
+void TCOE_ObjectList::Reset(std::shared_ptr<const TDeviceLists> lists) {
+  lists_ = std::move(lists);
+  settings_.clear();
+}
+
+int TPdoMapState::GetPDOCount() const {
+  int n = 0;
+  for (bool removed : Removed) n += removed ? 0 : 1;
+  return n + static_cast<int>(List_AddPDO.size());
+}
+
 Status TESI_File::DecodeESI(const fs::path& ESI_File, const fs::path& OriginPath) {
   auto bytes = ReadFileIfExists(ESI_File, kEsiFileLimit);
   if (!bytes) return bytes.status();
   if (!*bytes) return Status::Fail("The ESI file " + PathText(ESI_File) + " does not exist.");
-  ESIFileName = PathText(ESI_File.filename());
-  return DecodeEtherCATInfoBytes(std::move(**bytes), PathText(ESI_File), OriginPath, EtherCATInfo);
+  return DecodeESIBytes(std::move(**bytes), PathText(ESI_File), OriginPath);
 }
 
 Status TESI_File::DecodeESIBytes(std::string bytes, const std::string& fileName, const fs::path& OriginPath) {
   ESIFileName = PathText(PathFromText(fileName).filename());
-  return DecodeEtherCATInfoBytes(std::move(bytes), fileName, OriginPath, EtherCATInfo);
+  std::unique_ptr<TEtherCATInfo> info;
+  const Status st = DecodeEtherCATInfoBytes(std::move(bytes), fileName, OriginPath, info);
+  EtherCATInfo = std::move(info);
+  lists_.reset();
+  return st;
 }
 
-TDevice* TESI_File::Device() const {
+void TESI_File::UseDecodedFile(std::shared_ptr<const TEtherCATInfo> info, const std::string& fileName) {
+  ESIFileName = fileName;
+  EtherCATInfo = std::move(info);
+  lists_.reset();
+}
+
+void TESI_File::ShareDeviceLists(std::shared_ptr<const TDeviceLists> lists) {
+  if (lists && lists->info == EtherCATInfo && lists->deviceIndex == DeviceIndex) lists_ = std::move(lists);
+}
+
+const std::shared_ptr<const TDeviceLists>& TESI_File::DeviceLists() {
+  if (!lists_ || lists_->info != EtherCATInfo || lists_->deviceIndex != DeviceIndex) {
+    lists_ = BuildDeviceLists(EtherCATInfo, DeviceIndex);
+  }
+  return lists_;
+}
+
+const std::vector<TPDOMapVar>& TESI_File::List_In_Elemnts_PDO() const {
+  static const std::vector<TPDOMapVar> none;
+  return candidatesReady_ && lists_ ? lists_->candidatesIn : none;
+}
+
+const std::vector<TPDOMapVar>& TESI_File::List_Out_Elemnts_PDO() const {
+  static const std::vector<TPDOMapVar> none;
+  return candidatesReady_ && lists_ ? lists_->candidatesOut : none;
+}
+
+const TDevice* TESI_File::Device() const {
   if (!EtherCATInfo || !EtherCATInfo->Descriptions) return nullptr;
   const auto& devices = EtherCATInfo->Descriptions->Devices;
   if (DeviceIndex < 0 || static_cast<size_t>(DeviceIndex) >= devices.size()) return nullptr;
@@ -57,12 +151,12 @@ ModuleLookup::ModuleLookup(const TESI_File& slave) {
   for (const auto& m : modules) byIdent_.emplace(m->ModuleType.ModuleIdent, m.get());
 }
 
-TModule* ModuleLookup::Find(std::string_view ident) const {
+const TModule* ModuleLookup::Find(std::string_view ident) const {
   const auto it = byIdent_.find(ident);
   return it == byIdent_.end() ? nullptr : it->second;
 }
 
-TModule* TESI_File::GetModuleByName(const std::string& Name, bool ModIdent) const {
+const TModule* TESI_File::GetModuleByName(const std::string& Name, bool ModIdent) const {
   if (!EtherCATInfo || !EtherCATInfo->Descriptions) return nullptr;
   for (const auto& m : EtherCATInfo->Descriptions->Modules) {
     if ((ModIdent ? m->ModuleType.ModuleIdent : m->ModuleType.ModuleClass) == Name) return m.get();
@@ -70,7 +164,7 @@ TModule* TESI_File::GetModuleByName(const std::string& Name, bool ModIdent) cons
   return nullptr;
 }
 
-TModule* TESI_File::GetModuleByModuleIdent(const std::string& ModuleIdent) const {
+const TModule* TESI_File::GetModuleByModuleIdent(const std::string& ModuleIdent) const {
   return GetModuleByName(ModuleIdent, true);
 }
 
@@ -122,76 +216,9 @@ bool TESI_File::Prepare_Slots() {
 }
 
 bool TESI_File::Prepare_COE_Objects() {
-  const TDictionary* dictionary = Dictionary();
-  if (!dictionary) return false;
-  Expansion x(*dictionary);
-  static const std::string kZero = "0";
-  for (const TDicObject& o : dictionary->Objects_List) {
-    if (const TDicDataType* t = x.types.Find(o.Type_)) {
-      ExpandDataType(x, *t, o.Index_, kZero, o.Name, o.BitSize, kZero, o.Flags.Access, 0);
-    }
-  }
+  if (!Dictionary()) return false;
+  COE_Objects_List.Reset(DeviceLists());
   return true;
-}
-
-bool TESI_File::Prepare_COE_Objects_DataType(const TProfile& app_Profile, const TDicDataType& app_DataType,
-                                             const std::string& Index_, const std::string& SubIndex,
-                                             const std::string& Name, const std::string& BitSize,
-                                             const std::string& BitOffset, const std::string& Access) {
-  Expansion x(app_Profile.Dictionary);
-  ExpandDataType(x, app_DataType, Index_, SubIndex, Name, BitSize, BitOffset, Access, 0);
-  return true;
-}
-
-void TESI_File::ExpandDataType(Expansion& x, const TDicDataType& t, const std::string& Index_,
-                               const std::string& SubIndex, const std::string& Name, const std::string& BitSize,
-                               const std::string& BitOffset, const std::string& Access, int depth) {
-  // A type whose sub-items lead back to itself would expand without end.
-  if (depth > kMaxTypeExpansionDepth || !x.Spend()) return;
-  auto full = [this] { return COE_Objects_List.size() >= kMaxDerivedRecords; };
-  if (full()) return;
-
-  if (!t.ArrayInfoList.empty()) {
-    const TDicDataType* b = x.types.Find(t.BaseType);
-    if (!b) return;
-    int64_t off = IntegerText(BitOffset, 0);
-    const int64_t step = IntegerText(b->BitSize, 8);
-    int64_t sub = IntegerText(t.ArrayInfoList.front().LBound, 0);
-    const int64_t n = IntegerText(t.ArrayInfoList.front().Elements, 0);
-    for (int64_t k = 0; k < n && !full() && x.Spend(); ++k, ++sub, off += step) {
-      TCOE_Object& o = COE_Objects_List.emplace_back();
-      o.Index_ = Index_;
-      o.SubIndex = std::to_string(sub);
-      o.Name = Name;
-      o.Type_ = t.BaseType;
-      o.BitLength = b->BitSize;
-      o.BitOffset = std::to_string(off);
-      o.Access = Access;
-    }
-    return;
-  }
-  if (!t.SubItemList.empty()) {
-    for (const TSubItem& si : t.SubItemList) {
-      if (const TDicDataType* st = x.types.Find(si.SIType)) {
-        ExpandDataType(x, *st, Index_, si.SubIdx, si.Name, si.BitSize, si.BitOffs, si.Flags.Access, depth + 1);
-      }
-    }
-    return;
-  }
-  TCOE_Object& o = COE_Objects_List.emplace_back();
-  o.Index_ = Index_;
-  o.Name = Name;
-  o.BitOffset = BitOffset;
-  o.Access = Access;
-  if (!t.EnumInfoList.empty()) {
-    o.SubIndex = SubIndex;
-    o.Type_ = t.BaseType;
-    o.BitLength = t.BitSize;
-  } else {
-    o.SubIndex = SubIndex.empty() ? "0" : SubIndex;
-    o.Type_ = t.Name;
-    o.BitLength = t.BitSize.empty() ? BitSize : t.BitSize;
-  }
 }
 
 bool TESI_File::Clear_Init_Command() {
@@ -251,20 +278,6 @@ int TESI_File::Get_Slot_by_Instance_Index(int InstanceIndex, int& Instance) cons
 }
 
 void TESI_File::ClearPrepared() {
-  // The candidates are about to go: no PDO may keep a reference to one.
-  if (EtherCATInfo && EtherCATInfo->Descriptions) {
-    for (const auto& device : EtherCATInfo->Descriptions->Devices) {
-      if (!device) continue;
-      for (auto& p : device->TxPdo_List) {
-        p->List_AddPDO.clear();
-        p->List_AppAddPDO.clear();
-      }
-      for (auto& p : device->RxPdo_List) {
-        p->List_AddPDO.clear();
-        p->List_AppAddPDO.clear();
-      }
-    }
-  }
   Slots_List.clear();
   COE_Objects_List.clear();
   Init_Command_List.clear();
@@ -272,8 +285,10 @@ void TESI_File::ClearPrepared() {
   PD_Out_List.clear();
   PD_In_Slot_List.clear();
   PD_Out_Slot_List.clear();
-  List_In_Elemnts_PDO.clear();
-  List_Out_Elemnts_PDO.clear();
+  PDO_Mapping = TPdoMapping();
+  // The shared lists stay with the other slaves; this one derives or takes them again.
+  lists_.reset();
+  candidatesReady_ = false;
 }
 
 bool TESI_File::PrepareDevice() {

@@ -5,6 +5,11 @@
 // they are used, by the number, flag and index text rules (text/TextRules.h). Records are plain
 // structs; every list owns its records. Lists whose records other objects keep pointers to hold
 // them by unique_ptr, so that those pointers survive the growth of the list.
+//
+// A decoded model never changes: every slave made from one file shares it (held as
+// std::shared_ptr<const TEtherCATInfo>), and what a slave chooses (which PDOs it maps, which
+// entries it removes or adds) is kept by the slave, addressed by the positions of the PDOs and
+// entries here (esi/EsiFile.h, TPdoMapping). Derived lists may therefore point at its texts.
 
 #include <memory>
 #include <string>
@@ -13,8 +18,6 @@
 #include <vector>
 
 namespace swt {
-
-struct TPDOMapVar;
 
 struct TVendor {
   std::string Id;
@@ -113,8 +116,6 @@ struct TEntry {
   std::string Mnemonic;
   // Always present after decoding: an entry without a DataType element gets "INT".
   TDataType DataType;
-  bool Removed = false;
-  bool App_Rem = false;
 
   bool GetFixed() const;
 };
@@ -138,19 +139,8 @@ struct TDevicePdo {
   std::vector<std::string> ExcludeList;
   std::vector<std::string> ExcludeSmList;
   std::vector<TEntry> EntryList;
-  // Mapping state: references to PDO candidates owned by the configured slave.
-  std::vector<TPDOMapVar*> List_AddPDO;
-  std::vector<TPDOMapVar*> List_AppAddPDO;
-  bool PDO_Map_Select = false;
-  bool App_PDO_Map_Select = false;
 
   bool GetFixed() const;
-  // Entries the PDO has in the mapping being edited: ESI entries not removed plus added candidates.
-  int GetPDOCount() const {
-    int n = 0;
-    for (const TEntry& e : EntryList) n += e.App_Rem ? 0 : 1;
-    return n + static_cast<int>(List_AppAddPDO.size());
-  }
 };
 using TRxPdo = TDevicePdo<0>;
 using TTxPdo = TDevicePdo<1>;
@@ -390,7 +380,8 @@ struct TEtherCATInfo {
 };
 
 // A PDO candidate: an object (or one sub-item or array element of it) that the user may add to a
-// PDO as an extra entry. Owned by the configured slave; the device PDOs refer to it.
+// PDO as an extra entry. Derived from the device's dictionary; a slave's mapping names a candidate
+// by its position in the candidate list of its direction.
 struct TPDOMapVar {
   std::string Name;
   std::string Index_;

@@ -94,27 +94,34 @@ void InsertModulePdos(const std::vector<Pdo>& pdos, const char* sm, int slot, in
   }
 }
 
-bool HasLetter(const std::string& flags, char upper) {
-  for (char c : flags) {
-    if (c == upper || c == upper + ('a' - 'A')) return true;
-  }
-  return false;
+}  // namespace
+
+namespace {
+
+template <class Pdo>
+std::vector<TPdoMapState> MappingShape(const std::vector<std::unique_ptr<Pdo>>& pdos) {
+  std::vector<TPdoMapState> states(pdos.size());
+  for (size_t k = 0; k < pdos.size(); ++k) states[k].Removed.assign(pdos[k]->EntryList.size(), false);
+  return states;
 }
 
 }  // namespace
 
 bool TESI_File::Prepare_ProcessDataLists() {
-  TDevice* device = Device();
+  const TDevice* device = Device();
   if (!device) return false;
-  for (auto& p : device->TxPdo_List) {
-    if (p->Sm != "3" || p->EntryList.empty()) continue;
-    PD_In_List.push_back(DeviceRecord(*p));
-    p->PDO_Map_Select = true;
+  PDO_Mapping = EmptyMapping();
+  for (size_t k = 0; k < device->TxPdo_List.size(); ++k) {
+    const TTxPdo& p = *device->TxPdo_List[k];
+    if (p.Sm != "3" || p.EntryList.empty()) continue;
+    PD_In_List.push_back(DeviceRecord(p));
+    PDO_Mapping.Tx[k].PDO_Map_Select = true;
   }
-  for (auto& p : device->RxPdo_List) {
-    if (p->Sm != "2" || p->EntryList.empty()) continue;
-    PD_Out_List.push_back(DeviceRecord(*p));
-    p->PDO_Map_Select = true;
+  for (size_t k = 0; k < device->RxPdo_List.size(); ++k) {
+    const TRxPdo& p = *device->RxPdo_List[k];
+    if (p.Sm != "2" || p.EntryList.empty()) continue;
+    PD_Out_List.push_back(DeviceRecord(p));
+    PDO_Mapping.Rx[k].PDO_Map_Select = true;
   }
 
   const ModuleLookup modules(*this);
@@ -134,67 +141,10 @@ bool TESI_File::Prepare_ProcessDataLists() {
   // position at which it was appended.
   CalcNewIndex();
 
-  if (const TDictionary* dictionary = Dictionary()) {
-    Expansion x(*dictionary);
-    static const std::string kZero = "0";
-    for (const TDicObject& o : dictionary->Objects_List) {
-      AddCandidates(x, o.Name, o.Index_, kZero, o.Type_, o.BitSize, o.Flags.PdoMapping, 0);
-    }
-  }
+  // The candidates come with the shared lists of the device.
+  DeviceLists();
+  candidatesReady_ = true;
   return true;
-}
-
-void TESI_File::SalvaListePDOMapping(const std::string& Name, const std::string& Index, const std::string& SubInd,
-                                     const std::string& DataType, const std::string& BitSize,
-                                     const std::string& FlagPDO) {
-  const TDictionary* dictionary = Dictionary();
-  static const TDictionary kEmpty;
-  Expansion x(dictionary ? *dictionary : kEmpty);
-  AddCandidates(x, Name, Index, SubInd, DataType, BitSize, FlagPDO, 0);
-}
-
-void TESI_File::AddCandidates(Expansion& x, const std::string& Name, const std::string& Index,
-                              const std::string& SubInd, const std::string& DataType, const std::string& BitSize,
-                              const std::string& FlagPDO, int depth) {
-  // A record whose sub-items lead back to itself would recurse without end.
-  if (depth > kMaxTypeExpansionDepth || !x.Spend()) return;
-  const bool T = HasLetter(FlagPDO, 'T');
-  const bool R = HasLetter(FlagPDO, 'R');
-  auto add = [&](std::vector<std::unique_ptr<TPDOMapVar>>& list, const std::string& name, const std::string& sub,
-                 const std::string& type, const std::string& bits) {
-    if (list.size() < kMaxDerivedRecords) list.push_back(std::make_unique<TPDOMapVar>(TPDOMapVar{name, Index, sub, type, bits}));
-  };
-
-  const TDicDataType* t = x.types.Find(DataType);
-  if (!t || (t->BaseType.empty() && t->SubItemList.empty() && t->ArrayInfoList.empty() && t->EnumInfoList.empty())) {
-    const std::string& bits = t ? t->BitSize : BitSize;
-    if (T) add(List_In_Elemnts_PDO, Name, SubInd, DataType, bits);
-    if (R) add(List_Out_Elemnts_PDO, Name, SubInd, DataType, bits);
-    return;
-  }
-  if (!t->SubItemList.empty()) {
-    for (const TSubItem& si : t->SubItemList) {
-      AddCandidates(x, si.Name.empty() ? Name : Name + "\\" + si.Name, Index, si.SubIdx.empty() ? SubInd : si.SubIdx,
-                    si.SIType, si.BitSize, si.Flags.PdoMapping.empty() ? FlagPDO : si.Flags.PdoMapping, depth + 1);
-    }
-    return;
-  }
-  if (!t->ArrayInfoList.empty() && (T || R)) {
-    const TDicDataType* b = x.types.Find(t->BaseType);
-    if (!b) return;
-    const int64_t lb = IntegerText(t->ArrayInfoList.front().LBound, 0);
-    const int64_t n = IntegerText(t->ArrayInfoList.front().Elements, 0);
-    auto room = [&] {
-      return (T && List_In_Elemnts_PDO.size() < kMaxDerivedRecords) ||
-             (R && List_Out_Elemnts_PDO.size() < kMaxDerivedRecords);
-    };
-    for (int64_t k = 0; k < n && room() && x.Spend(); ++k) {
-      const std::string c = std::to_string(lb + k);
-      const std::string name = Name + "_" + c;
-      if (T) add(List_In_Elemnts_PDO, name, c, t->BaseType, b->BitSize);
-      if (R) add(List_Out_Elemnts_PDO, name, c, t->BaseType, b->BitSize);
-    }
-  }
 }
 
 int TESI_File::GetPDInputEntryNum(bool WithSlots) const {
@@ -272,35 +222,79 @@ void TESI_File::Delete_List_PDO_Out() { PD_Out_List.clear(); }
 namespace {
 
 template <class Pdo>
-void RebuildDeviceList(const std::vector<std::unique_ptr<Pdo>>& pdos, std::vector<std::unique_ptr<TPD_Def>>& list) {
-  for (const auto& p : pdos) {
-    if (!p->PDO_Map_Select) continue;
-    auto r = DeviceRecordHead(*p);
-    for (const TEntry& e : p->EntryList) {
-      if (!e.Removed) r->Entry_List.push_back(EntryRecord(e));
+void RebuildDeviceList(const std::vector<std::unique_ptr<Pdo>>& pdos, const std::vector<TPdoMapState>& states,
+                       const std::vector<TPDOMapVar>& candidates, std::vector<std::unique_ptr<TPD_Def>>& list) {
+  for (size_t k = 0; k < pdos.size() && k < states.size(); ++k) {
+    const Pdo& p = *pdos[k];
+    const TPdoMapState& state = states[k];
+    if (!state.PDO_Map_Select) continue;
+    auto r = DeviceRecordHead(p);
+    for (size_t j = 0; j < p.EntryList.size(); ++j) {
+      if (j >= state.Removed.size() || !state.Removed[j]) r->Entry_List.push_back(EntryRecord(p.EntryList[j]));
     }
-    for (const TPDOMapVar* c : p->List_AddPDO) {
+    for (const int at : state.List_AddPDO) {
+      if (at < 0 || static_cast<size_t>(at) >= candidates.size()) continue;
+      const TPDOMapVar& c = candidates[static_cast<size_t>(at)];
       TPD_Entry_Def entry;
-      entry.OrigIndex = c->Index_;
-      entry.Index = c->Index_;
-      entry.SubIndex = c->SubIndex;
-      entry.Name = c->Name;
-      entry.Datatype = c->DataType;
-      entry.Bit_Len = c->BitSize;
+      entry.OrigIndex = c.Index_;
+      entry.Index = c.Index_;
+      entry.SubIndex = c.SubIndex;
+      entry.Name = c.Name;
+      entry.Datatype = c.DataType;
+      entry.Bit_Len = c.BitSize;
       r->Entry_List.push_back(std::move(entry));
     }
     list.push_back(std::move(r));
   }
 }
 
+// `states` shaped like `shape` (one state per PDO, one Removed flag per entry); candidate
+// positions outside `candidates` dropped.
+void FitStates(std::vector<TPdoMapState>& states, const std::vector<TPdoMapState>& shape, size_t candidates) {
+  states.resize(shape.size());
+  for (size_t k = 0; k < shape.size(); ++k) {
+    states[k].Removed.resize(shape[k].Removed.size(), false);
+    auto& added = states[k].List_AddPDO;
+    added.erase(std::remove_if(added.begin(), added.end(),
+                               [&](int at) { return at < 0 || static_cast<size_t>(at) >= candidates; }),
+                added.end());
+  }
+}
+
 }  // namespace
 
 void TESI_File::Create_List_PDO_In() {
-  if (const TDevice* device = Device()) RebuildDeviceList(device->TxPdo_List, PD_In_List);
+  if (const TDevice* device = Device()) {
+    RebuildDeviceList(device->TxPdo_List, PDO_Mapping.Tx, List_In_Elemnts_PDO(), PD_In_List);
+  }
 }
 
 void TESI_File::Create_List_PDO_Out() {
-  if (const TDevice* device = Device()) RebuildDeviceList(device->RxPdo_List, PD_Out_List);
+  if (const TDevice* device = Device()) {
+    RebuildDeviceList(device->RxPdo_List, PDO_Mapping.Rx, List_Out_Elemnts_PDO(), PD_Out_List);
+  }
+}
+
+TPdoMapping TESI_File::EmptyMapping() const {
+  TPdoMapping m;
+  if (const TDevice* device = Device()) {
+    m.Tx = MappingShape(device->TxPdo_List);
+    m.Rx = MappingShape(device->RxPdo_List);
+  }
+  return m;
+}
+
+bool TESI_File::Apply_PDO_Mapping(TPdoMapping mapping) {
+  const TPdoMapping shape = EmptyMapping();
+  FitStates(mapping.Tx, shape.Tx, List_In_Elemnts_PDO().size());
+  FitStates(mapping.Rx, shape.Rx, List_Out_Elemnts_PDO().size());
+  if (mapping == PDO_Mapping) return false;
+  PDO_Mapping = std::move(mapping);
+  Delete_List_PDO_In();
+  Create_List_PDO_In();
+  Delete_List_PDO_Out();
+  Create_List_PDO_Out();
+  return true;
 }
 
 }  // namespace swt

@@ -26,9 +26,9 @@ struct Decoded {
   std::unique_ptr<TESI_File> slave = std::make_unique<TESI_File>();
   Status status;
 
-  TEtherCATInfo& info() const { return *slave->EtherCATInfo; }
-  TDescriptions& descriptions() const { return *slave->EtherCATInfo->Descriptions; }
-  TDevice& device(size_t i = 0) const { return *descriptions().Devices.at(i); }
+  const TEtherCATInfo& info() const { return *slave->EtherCATInfo; }
+  const TDescriptions& descriptions() const { return *slave->EtherCATInfo->Descriptions; }
+  const TDevice& device(size_t i = 0) const { return *descriptions().Devices.at(i); }
 };
 
 inline Decoded Decode(const std::string& bytes, const std::filesystem::path& origin = {}) {

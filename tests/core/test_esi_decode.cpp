@@ -79,8 +79,6 @@ TEST(EsiDecode, EntryDefaults) {
     EXPECT_EQ(e.Position, "0");
     EXPECT_EQ(e.BitAdd, "0");
     EXPECT_EQ(e.Mnemonic, "");
-    EXPECT_FALSE(e.Removed);
-    EXPECT_FALSE(e.App_Rem);
   }
 }
 
@@ -762,13 +760,10 @@ TEST(EsiModel, Queries) {
     EXPECT_EQ(t.GetFixed(), c.fixed) << c.text;
   }
 
-  TTxPdo pdo;
-  pdo.EntryList.resize(3);
-  pdo.EntryList[1].App_Rem = true;
-  pdo.EntryList[2].Removed = true;  // the committed state does not count
-  TPDOMapVar a, b;
-  pdo.List_AppAddPDO = {&a, &b};
-  pdo.List_AddPDO = {&a};
+  // The count of a PDO's entries in a mapping: entries not removed plus added candidates.
+  TPdoMapState pdo;
+  pdo.Removed = {false, true, false};
+  pdo.List_AddPDO = {0, 0};
   EXPECT_EQ(pdo.GetPDOCount(), 4);
 }
 

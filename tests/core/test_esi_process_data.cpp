@@ -64,11 +64,15 @@ TEST(EsiProcessData, DevicePdosAssignedByDefault) {
   // A gap entry without a data type is an INT.
   EXPECT_EQ(in.Entry_List[1].Datatype, "INT");
   std::vector<bool> selected;
-  for (const auto& p : d.device().TxPdo_List) selected.push_back(p->PDO_Map_Select);
+  for (const TPdoMapState& p : s.PDO_Mapping.Tx) selected.push_back(p.PDO_Map_Select);
   EXPECT_EQ(selected, (std::vector<bool>{true, false, false, false, false}));
+  // The mapping has one state per PDO and one Removed flag per entry, none removed.
+  ASSERT_EQ(s.PDO_Mapping.Rx.size(), 2u);
+  EXPECT_EQ(s.PDO_Mapping.Tx[0].Removed, (std::vector<bool>{false, false}));
+  EXPECT_TRUE(s.PDO_Mapping.Tx[1].Removed.empty());
   ASSERT_EQ(s.PD_Out_List.size(), 1u);
   EXPECT_EQ(s.PD_Out_List[0]->Index, "#x1600");
-  EXPECT_FALSE(d.device().RxPdo_List[1]->PDO_Map_Select);
+  EXPECT_FALSE(s.PDO_Mapping.Rx[1].PDO_Map_Select);
   EXPECT_EQ(s.GetPDInputEntryNum(false), 2);
   EXPECT_EQ(s.GetPDOutputEntryNum(true), 1);
 }
@@ -210,9 +214,9 @@ TEST(EsiProcessData, ChangingTheModulesOfInstances) {
 
 // ---- Candidates --------------------------------------------------------------------------------
 
-std::vector<std::string> Candidates(const std::vector<std::unique_ptr<TPDOMapVar>>& list) {
+std::vector<std::string> Candidates(const std::vector<TPDOMapVar>& list) {
   std::vector<std::string> out;
-  for (const auto& c : list) out.push_back(c->Name + "|" + c->Index_ + "|" + c->SubIndex + "|" + c->DataType + "|" + c->BitSize);
+  for (const auto& c : list) out.push_back(c.Name + "|" + c.Index_ + "|" + c.SubIndex + "|" + c.DataType + "|" + c.BitSize);
   return out;
 }
 
@@ -246,7 +250,7 @@ TEST(EsiProcessData, CandidatesOfTheDictionary) {
   const auto d = Prepared(DeviceDoc("<Profile><Dictionary><DataTypes>" + types + "</DataTypes><Objects>" + objects +
                                     "</Objects></Dictionary></Profile>"));
   const TESI_File& s = *d.slave;
-  EXPECT_EQ(Candidates(s.List_In_Elemnts_PDO), (std::vector<std::string>{
+  EXPECT_EQ(Candidates(s.List_In_Elemnts_PDO()), (std::vector<std::string>{
                                                    "Both|#x6000|0|UINT|16",
                                                    "Lower|#x6001|0|UINT|16",
                                                    "Inputs\\Value|#x6010|1|UINT|16",
@@ -255,13 +259,11 @@ TEST(EsiProcessData, CandidatesOfTheDictionary) {
                                                    "Name_2|#x6030|2|UINT|16",
                                                    "Name_3|#x6030|3|UINT|16",
                                                }));
-  EXPECT_EQ(Candidates(s.List_Out_Elemnts_PDO), (std::vector<std::string>{
+  EXPECT_EQ(Candidates(s.List_Out_Elemnts_PDO()), (std::vector<std::string>{
                                                     "Both|#x6000|0|UINT|16",
                                                     "Unknown type|#x6003|0|BIT3|3",
                                                     "Parent\\Other|#x6020|2|UNKNOWN|4",
                                                 }));
-  // The two lists hold separate records.
-  EXPECT_NE(s.List_In_Elemnts_PDO[0].get(), s.List_Out_Elemnts_PDO[0].get());
 }
 
 // ---- Mapping state -----------------------------------------------------------------------------
@@ -274,14 +276,14 @@ TEST(EsiProcessData, RebuildingTheDeviceProcessData) {
                                     Pdo("TxPdo", "", "#x1a01", Entry("#x6001")) +
                                     Pdo("RxPdo", R"(Sm="2")", "#x1600", Entry("#x7000")) + dict));
   TESI_File& s = *d.slave;
-  TDevice& dev = d.device();
-  TPDOMapVar* extra = s.List_In_Elemnts_PDO.at(0).get();
-  TTxPdo& first = *dev.TxPdo_List[0];
-  TTxPdo& second = *dev.TxPdo_List[1];
-  first.EntryList[0].Removed = true;
-  first.List_AddPDO.push_back(extra);
+  ASSERT_EQ(s.List_In_Elemnts_PDO().size(), 1u);
+  TPdoMapState& first = s.PDO_Mapping.Tx[0];
+  TPdoMapState& second = s.PDO_Mapping.Tx[1];
+  first.Removed[0] = true;
+  first.List_AddPDO.push_back(0);
+  first.List_AddPDO.push_back(7);  // not a candidate: adds nothing
   second.PDO_Map_Select = true;
-  dev.RxPdo_List[0]->EntryList[0].Removed = true;
+  s.PDO_Mapping.Rx[0].Removed[0] = true;
   s.PD_In_List[0]->Entry_List[0].Position = "12";
 
   s.Delete_List_PDO_In();
@@ -303,33 +305,70 @@ TEST(EsiProcessData, RebuildingTheDeviceProcessData) {
   ASSERT_EQ(s.PD_Out_List.size(), 1u);
   EXPECT_TRUE(s.PD_Out_List[0]->Entry_List.empty());
   EXPECT_EQ(s.GetPDOutputEntryNum(true), 0);
-  // The candidate lists are untouched: the references stay valid.
-  EXPECT_EQ(s.List_In_Elemnts_PDO.at(0).get(), extra);
+  // The candidate lists are untouched.
+  EXPECT_EQ(s.List_In_Elemnts_PDO().size(), 1u);
 
   first.PDO_Map_Select = false;
   s.Delete_List_PDO_In();
   s.Create_List_PDO_In();
   EXPECT_EQ(Indexes(s.PD_In_List), std::vector<std::string>{"#x1a01(-1.-1) #x6001"});
 
-  // Clearing what preparation derived takes the PDOs' references to the candidates along, so a
-  // second preparation starts over and no PDO points at a released candidate.
-  first.List_AppAddPDO.push_back(extra);
+  // Clearing what preparation derived takes the mapping and the candidates along, so a second
+  // preparation starts over, as a fresh slave does.
   s.ClearPrepared();
   const auto fresh = Prepared(DeviceDoc(Pdo("TxPdo", R"(Sm="3")", "#x1a00", Entry("#x6000", "1", "A") + Entry("#x6000", "2", "B")) +
                                         Pdo("TxPdo", "", "#x1a01", Entry("#x6001")) +
                                         Pdo("RxPdo", R"(Sm="2")", "#x1600", Entry("#x7000")) + dict));
-  EXPECT_TRUE(s.List_In_Elemnts_PDO.empty());
+  EXPECT_TRUE(s.List_In_Elemnts_PDO().empty());
   EXPECT_TRUE(s.PD_In_List.empty() && s.PD_Out_List.empty() && s.COE_Objects_List.empty());
-  EXPECT_TRUE(first.List_AddPDO.empty());
-  EXPECT_TRUE(first.List_AppAddPDO.empty());
-  EXPECT_TRUE(first.EntryList[0].Removed);  // the choices in the decoded model stay
-  first.EntryList[0].Removed = false;
-  second.PDO_Map_Select = false;
-  dev.RxPdo_List[0]->EntryList[0].Removed = false;
+  EXPECT_TRUE(s.PDO_Mapping.Tx.empty() && s.PDO_Mapping.Rx.empty());
   s.PrepareDevice();
-  EXPECT_EQ(Candidates(s.List_In_Elemnts_PDO), Candidates(fresh.slave->List_In_Elemnts_PDO));
+  EXPECT_EQ(Candidates(s.List_In_Elemnts_PDO()), Candidates(fresh.slave->List_In_Elemnts_PDO()));
   EXPECT_EQ(Indexes(s.PD_In_List), Indexes(fresh.slave->PD_In_List));
   EXPECT_EQ(Indexes(s.PD_Out_List), Indexes(fresh.slave->PD_Out_List));
+  EXPECT_EQ(s.PDO_Mapping, fresh.slave->PDO_Mapping);
+}
+
+// The mapping dialog's working copy: counted as it is edited, committed in one go.
+TEST(EsiProcessData, WorkingCopyOfTheMapping) {
+  const std::string dict = R"(<Profile><Dictionary><DataTypes><DataType><Name>UINT</Name><BitSize>16</BitSize></DataType></DataTypes>
+      <Objects><Object><Index>#x6100</Index><Name>Extra</Name><Type>UINT</Type><Flags><PdoMapping>T</PdoMapping></Flags></Object>
+      </Objects></Dictionary></Profile>)";
+  const auto d = Prepared(DeviceDoc(Pdo("TxPdo", R"(Sm="3")", "#x1a00", Entry("#x6000", "1", "A") + Entry("#x6000", "2", "B") +
+                                                                   Entry("#x6000", "3", "C")) +
+                                    dict));
+  TESI_File& s = *d.slave;
+  s.PD_In_List[0]->Entry_List[0].Position = "4";
+  TPdoMapping working = s.PDO_Mapping;
+  working.Tx[0].Removed[1] = true;
+  working.Tx[0].List_AddPDO = {0, 0};
+  EXPECT_EQ(working.Tx[0].GetPDOCount(), 4);
+  // The committed mapping and the process data do not change while the copy is edited.
+  EXPECT_EQ(s.PDO_Mapping.Tx[0].GetPDOCount(), 3);
+  EXPECT_EQ(s.PD_In_List[0]->Entry_List[0].Position, "4");
+
+  // Committing the unchanged mapping keeps the places; a changed one rebuilds without them.
+  EXPECT_FALSE(s.Apply_PDO_Mapping(s.PDO_Mapping));
+  EXPECT_EQ(s.PD_In_List[0]->Entry_List[0].Position, "4");
+  EXPECT_TRUE(s.Apply_PDO_Mapping(working));
+  EXPECT_EQ(s.PDO_Mapping, working);
+  EXPECT_EQ(Indexes(s.PD_In_List), std::vector<std::string>{"#x1a00(-1.-1) #x6000 #x6000 #x6100 #x6100"});
+  EXPECT_EQ(s.PD_In_List[0]->Entry_List[0].Position, "");
+
+  // A mapping of another shape is fitted to the device: extra PDOs and flags dropped, missing
+  // ones unselected and kept, candidates that do not exist dropped.
+  TPdoMapping odd;
+  odd.Tx.resize(3);
+  odd.Tx[0].PDO_Map_Select = true;
+  odd.Tx[0].Removed = {true};
+  odd.Tx[0].List_AddPDO = {-1, 0, 1};
+  odd.Rx.resize(2);
+  EXPECT_TRUE(s.Apply_PDO_Mapping(odd));
+  ASSERT_EQ(s.PDO_Mapping.Tx.size(), 1u);
+  EXPECT_TRUE(s.PDO_Mapping.Rx.empty());
+  EXPECT_EQ(s.PDO_Mapping.Tx[0].Removed, (std::vector<bool>{true, false, false}));
+  EXPECT_EQ(s.PDO_Mapping.Tx[0].List_AddPDO, std::vector<int>{0});
+  EXPECT_EQ(s.EmptyMapping().Tx[0].Removed.size(), 3u);
 }
 
 }  // namespace

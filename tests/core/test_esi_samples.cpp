@@ -200,8 +200,9 @@ TEST(EsiSamples, EveryDevicePrepares) {
         for (const auto& r : *list) EXPECT_FALSE(r->Entry_List.empty());
       }
       size_t selected = 0;
-      for (const auto& p : Dev(slave, i).TxPdo_List) selected += p->PDO_Map_Select ? 1 : 0;
+      for (const TPdoMapState& p : slave.PDO_Mapping.Tx) selected += p.PDO_Map_Select ? 1 : 0;
       EXPECT_EQ(selected, slave.PD_In_List.size());
+      EXPECT_EQ(slave.PDO_Mapping.Tx.size(), Dev(slave, i).TxPdo_List.size());
     }
   }
   TESI_File ej;

@@ -221,21 +221,27 @@ TEST(EsiSlave, ArrayExpansionAtABitOffset) {
   const auto d = Decode(Dictionary(kBaseTypes + R"(<DataType><Name>A</Name><BaseType>UINT</BaseType>
       <ArrayInfo><LBound>1</LBound><Elements>4</Elements></ArrayInfo></DataType>)",
                                    ""));
-  TESI_File& s = *d.slave;
-  s.DeviceIndex = 0;
   const TProfile& profile = d.device().Profile_List.at(0);
-  s.Prepare_COE_Objects_DataType(profile, *profile.Dictionary.GetDataType("A"), "#x8000", "9", "Arr", "64", "16", "rw");
+  TDeviceLists lists;
+  ExpandCoEObjects(lists, profile.Dictionary, *profile.Dictionary.GetDataType("A"), "#x8000", "9", "Arr", "64", "16", "rw");
+  std::vector<Coe> objects;
+  for (size_t i = 0; i < lists.coe.size(); ++i) {
+    TCoEScratch scratch;
+    const TCoEObjectView o = lists.coe.Describe(i, scratch);
+    objects.push_back({std::string(o.Index_), std::string(o.SubIndex), std::string(o.Name), std::string(o.Type_),
+                       std::string(o.BitLength), std::string(o.BitOffset), std::string(o.Access)});
+  }
   const std::vector<Coe> expected = {{"#x8000", "1", "Arr", "UINT", "16", "16", "rw"},
                                      {"#x8000", "2", "Arr", "UINT", "16", "32", "rw"},
                                      {"#x8000", "3", "Arr", "UINT", "16", "48", "rw"},
                                      {"#x8000", "4", "Arr", "UINT", "16", "64", "rw"}};
-  EXPECT_EQ(CoeObjects(s), expected);
+  EXPECT_EQ(objects, expected);
 }
 
 TEST(EsiSlave, NoProfileNoCoeObjects) {
   const auto d = Prepared(DeviceDoc("<Name>Plain</Name>"));
   EXPECT_TRUE(d.slave->COE_Objects_List.empty());
-  EXPECT_TRUE(d.slave->List_In_Elemnts_PDO.empty());
+  EXPECT_TRUE(d.slave->List_In_Elemnts_PDO().empty());
 }
 
 // A type that leads back to itself, or a huge array, must end, within the bounds.
@@ -250,11 +256,11 @@ TEST(EsiSlave, ExpansionIsBounded) {
   ASSERT_FALSE(s.COE_Objects_List.empty());
   EXPECT_LE(s.COE_Objects_List.size(), kMaxDerivedRecords);
   for (const TCOE_Object& o : s.COE_Objects_List) EXPECT_EQ(o.Name, "leaf");
-  ASSERT_FALSE(s.List_In_Elemnts_PDO.empty());
-  EXPECT_LE(s.List_In_Elemnts_PDO.size(), kMaxDerivedRecords);
+  ASSERT_FALSE(s.List_In_Elemnts_PDO().empty());
+  EXPECT_LE(s.List_In_Elemnts_PDO().size(), kMaxDerivedRecords);
   // One step of the name per level, no deeper than the bound.
   size_t deepest = 0;
-  for (const auto& c : s.List_In_Elemnts_PDO) deepest = std::max(deepest, c->Name.size());
+  for (const auto& c : s.List_In_Elemnts_PDO()) deepest = std::max(deepest, c.Name.size());
   EXPECT_EQ(deepest, std::string("Loop").size() + (kMaxTypeExpansionDepth - 1) * 2 + std::string("\\leaf").size());
 
   const auto huge = Prepared(Dictionary(kBaseTypes + R"(
@@ -263,11 +269,13 @@ TEST(EsiSlave, ExpansionIsBounded) {
     <Object><Index>#x2001</Index><Name>Huge</Name><Type>HUGE</Type><Flags><PdoMapping>RT</PdoMapping></Flags></Object>)"));
   const TESI_File& h = *huge.slave;
   EXPECT_EQ(h.COE_Objects_List.size(), kMaxDerivedRecords);
-  EXPECT_EQ(h.List_In_Elemnts_PDO.size(), kMaxDerivedRecords);
-  EXPECT_EQ(h.List_Out_Elemnts_PDO.size(), kMaxDerivedRecords);
+  EXPECT_EQ(h.List_In_Elemnts_PDO().size(), kMaxDerivedRecords);
+  EXPECT_EQ(h.List_Out_Elemnts_PDO().size(), kMaxDerivedRecords);
   // Sub-indexes and offsets past the 32-bit range keep counting, not wrapping.
   EXPECT_EQ(h.COE_Objects_List[1].SubIndex, "2147483648");
-  EXPECT_EQ(h.List_In_Elemnts_PDO[1]->Name, "Huge_2147483648");
+  EXPECT_EQ(h.COE_Objects_List[kMaxDerivedRecords - 1].SubIndex, std::to_string(2147483647LL + 65535));
+  EXPECT_EQ(h.COE_Objects_List[kMaxDerivedRecords - 1].BitOffset, std::to_string(16LL * 65535));
+  EXPECT_EQ(h.List_In_Elemnts_PDO()[1].Name, "Huge_2147483648");
 }
 
 // ---- Init commands -----------------------------------------------------------------------------
