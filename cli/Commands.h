@@ -12,6 +12,7 @@ void AddBuildCommand(CLI::App& app, int& exitStatus);
 void AddDumpBankCommand(CLI::App& app, int& exitStatus);
 void AddCheckCommand(CLI::App& app, int& exitStatus);
 void AddEsiCommand(CLI::App& app, int& exitStatus);
+void AddEtherCATCommand(CLI::App& app, int& exitStatus);
 
 // True when `text` names an existing folder; otherwise says so on stderr.
 bool IsConfigurationFolder(const std::string& text);

@@ -4,6 +4,7 @@
 
 #include "devicenet/DNetNet.h"
 #include "devicenet/DefOffset.h"
+#include "ethercat/EtherCATMasterFile.h"
 #include "lang/TextTable.h"
 #include "pargen/ParGen.h"
 #include "project/Project.h"
@@ -18,6 +19,7 @@ using FileCheck = FileCheckOutcome (*)(const std::filesystem::path& projectDir, 
 // One entry per configuration file with a dialog check, in the order of the steps.
 const FileCheck kFileChecks[] = {
     &CheckParGenFile,
+    &CheckEtherCATMasterFile,
     &CheckDNetNetFile,
     &CheckDefOffsetFile,
 };
@@ -51,6 +53,18 @@ FileCheckOutcome CheckParGenFile(const std::filesystem::path& projectDir, const 
     out.ok = false;
     out.message = failure->message;
   }
+  return out;
+}
+
+FileCheckOutcome CheckEtherCATMasterFile(const std::filesystem::path& projectDir, const TextTable& texts) {
+  FileCheckOutcome out = Outcome(Set_Files(projectDir).EtherCAT_Master_File);
+  const ethercat::EtherCATMasterLoad load = ethercat::Load_Configuration(projectDir);
+  out.notes = load.dropped;
+  if (!load.problem.empty()) {
+    Fail(out, load.problem);
+    return out;
+  }
+  if (const auto failure = ethercat::Check_Configuration(load.devList, texts)) Fail(out, failure->message);
   return out;
 }
 

@@ -7,7 +7,6 @@
 #include "ethercat/EtherCATMasterFile.h"
 #include "lang/TextTable.h"
 #include "util/Files.h"
-#include "util/Text.h"
 
 namespace swt::ethercat {
 
@@ -20,23 +19,28 @@ const char* LocalName(const char* name) {
   return colon ? colon + 1 : name;
 }
 
-// True when `path` is `dir` or lies below it; both as real paths (links resolved, the missing end
-// of `path` taken as written), compared ignoring letter case as Windows compares them.
+// True when `path` is `dir` or lies below it, on the real paths (links resolved; the part of
+// `path` that does not exist yet taken as written).
 bool IsInside(const fs::path& path, const fs::path& dir) {
   std::error_code ec;
-  const fs::path realDir = fs::weakly_canonical(dir, ec);
+  const fs::path realDir = fs::canonical(dir, ec);
   if (ec) return false;
   const fs::path realPath = fs::weakly_canonical(path, ec);
   if (ec) return false;
   auto p = realPath.begin();
-  for (auto d = realDir.begin(); d != realDir.end(); ++d, ++p) {
-    if (d->empty() && std::next(d) == realDir.end()) break;  // a trailing separator
-    if (p == realPath.end() || !IEquals(PathText(*d), PathText(*p))) return false;
+  for (const fs::path& part : realDir) {
+    if (p == realPath.end() || *p != part) return false;
+    ++p;
   }
   return true;
 }
 
-bool SameFolder(const fs::path& a, const fs::path& b) { return IsInside(a, b) && IsInside(b, a); }
+// The same folder however it is spelled: through links, and in another letter case where the file
+// system ignores it (as Windows does).
+bool SameFolder(const fs::path& a, const fs::path& b) {
+  std::error_code ec;
+  return fs::equivalent(a, b, ec);
+}
 
 Status CopyFile(const fs::path& from, const fs::path& to) {
   auto bytes = ReadFileBytes(from);
@@ -46,13 +50,14 @@ Status CopyFile(const fs::path& from, const fs::path& to) {
 
 }  // namespace
 
-bool CopyInfoReferenceFile(const fs::path& FileName, const fs::path& esiFilesDir, std::string* why) {
+bool CopyInfoReferenceFile(const fs::path& FileNameGiven, const fs::path& esiFilesDir, std::string* why) {
   auto fail = [&](std::string reason) {
     if (why && why->empty()) *why = std::move(reason);
     return false;
   };
   std::error_code ec;
-  if (!fs::is_regular_file(FileName, ec)) return fail("The file " + PathText(FileName) + " does not exist.");
+  const fs::path FileName = fs::absolute(FileNameGiven, ec);
+  if (ec || !fs::is_regular_file(FileName, ec)) return fail("The file " + PathText(FileNameGiven) + " does not exist.");
   auto bytes = ReadFileBytes(FileName);
   if (!bytes) return fail(bytes.message());
   auto xml = ParseEsiXml(std::move(*bytes), PathText(FileName));
@@ -96,15 +101,16 @@ bool CopyInfoReferenceFile(const fs::path& FileName, const fs::path& esiFilesDir
   return ok;
 }
 
-EsiImport ImportEsiFile(const fs::path& projectDir, const fs::path& chosen, const TextTable& texts) {
+EsiImport ImportEsiFile(const fs::path& projectDir, const fs::path& chosenPath, const TextTable& texts) {
   EsiImport out;
+  std::error_code ec;
+  const fs::path chosen = fs::absolute(chosenPath, ec);
   if (Status st = MakeEsiFilesDir(projectDir); !st.ok()) {
     out.status = st;
     return out;
   }
   const fs::path esiDir = EsiFilesDir(projectDir);
-  std::error_code ec;
-  if (!fs::is_regular_file(chosen, ec)) {
+  if (ec || !fs::is_regular_file(chosen, ec)) {
     out.status = Status::Fail("The ESI file " + PathText(chosen) + " does not exist.");
     return out;
   }

@@ -47,8 +47,9 @@ struct EsiImport {
   std::vector<DeviceChoice> devices;
 };
 
-// Steps 2 to 5 of adding a slave. A file outside the configuration's ESI_Files folder (compared on
-// the real paths, ignoring letter case) is copied there under its own name, replacing a file of
+// Steps 2 to 5 of adding a slave. A file outside the configuration's ESI_Files folder (the same
+// folder however it is spelled: links resolved, letter case ignored where the file system ignores
+// it) is copied there under its own name, replacing a file of
 // that name, and its references are copied (a failure gives text 5420 with the reason on a second
 // line; the copy made stays). A file inside is taken as it is. The file is then decoded with
 // references looked for beside the chosen file; a file that does not decode or holds no device is

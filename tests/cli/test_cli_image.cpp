@@ -136,7 +136,8 @@ TEST_F(CliProject, BuildRefusesAnEtherCATFileItCannotCompile) {
 
 TEST_F(CliProject, CheckPrintsTheDialogsFirstFailure) {
   const std::string kNoDeviceNet =
-      "DNETM_Net.xml: OK (no file: the defaults)\nDNETM_DefOff.xml: OK (no file: the defaults)\n";
+      "EtherCAT_Master.xml: OK (no file: the defaults)\nDNETM_Net.xml: OK (no file: the defaults)\n"
+      "DNETM_DefOff.xml: OK (no file: the defaults)\n";
   const struct {
     const char* parGen;  // nullptr: no file
     int status;
@@ -169,6 +170,7 @@ TEST_F(CliProject, CheckPrintsTheDialogsFirstFailure) {
   const auto dnet = RunCli({"check", dir.string()});
   EXPECT_EQ(dnet.status, 1);
   EXPECT_TRUE(Has(dnet.out, "ParGen.xml: OK (no file: the defaults)\n"
+                            "EtherCAT_Master.xml: OK (no file: the defaults)\n"
                             "DNETM_Net.xml: Error in row 1!! Number Byte IN must be 0 or 65535\n"))
       << dnet.out;
   // The offset dialog cannot show that slave's bytes either, and says so.

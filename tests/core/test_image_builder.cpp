@@ -412,7 +412,7 @@ TEST(ProjectCheck, ChecksTheCommunicationParametersAsTheDialogDoes) {
   Project p;
   auto only = [&] {
     const auto outcomes = CheckProject(p.dir(), texts);
-    EXPECT_EQ(outcomes.size(), 3u);
+    EXPECT_EQ(outcomes.size(), 4u);
     EXPECT_EQ(outcomes.at(0).file, "ParGen.xml");
     return outcomes.at(0);
   };
@@ -441,30 +441,30 @@ TEST(ProjectCheck, ChecksTheDeviceNetFilesAsTheirDialogsDo) {
   const TextTable texts;
   Project p;
   auto outcome = [&](size_t i) { return CheckProject(p.dir(), texts).at(i); };
-  EXPECT_EQ(outcome(1).file, "DNETM_Net.xml");
-  EXPECT_EQ(outcome(2).file, "DNETM_DefOff.xml");
-  EXPECT_TRUE(outcome(1).ok && outcome(1).missing);
+  EXPECT_EQ(outcome(2).file, "DNETM_Net.xml");
+  EXPECT_EQ(outcome(3).file, "DNETM_DefOff.xml");
   EXPECT_TRUE(outcome(2).ok && outcome(2).missing);
+  EXPECT_TRUE(outcome(3).ok && outcome(3).missing);
 
   // Row 3 follows an empty ID and is not part of the list, so its ID is not checked.
   p.Write("DNETM_Net.xml",
           "<DNET_Net><row ID=\"5\" NB_IN=\"3\" NB_OUT=\"3\"/><row ID=\"\" NB_IN=\"\" NB_OUT=\"\"/>"
           "<row ID=\"99\" NB_IN=\"1\" NB_OUT=\"1\"/></DNET_Net>");
-  EXPECT_TRUE(outcome(1).ok) << outcome(1).message;
+  EXPECT_TRUE(outcome(2).ok) << outcome(2).message;
   p.Write("DNETM_Net.xml",
           "<DNET_Net><row ID=\"5\" NB_IN=\"3\" NB_OUT=\"3\"/><row ID=\"64\" NB_IN=\"1\" NB_OUT=\"1\"/></DNET_Net>");
-  EXPECT_EQ(outcome(1).message, "Error in row 2!! ID must be 0 or 63");
+  EXPECT_EQ(outcome(2).message, "Error in row 2!! ID must be 0 or 63");
 
   p.Write("DNETM_Net.xml",
           "<DNET_Net><row ID=\"5\" NB_IN=\"0\" NB_OUT=\"3\"/><row ID=\"9\" NB_IN=\"0\" NB_OUT=\"1\"/></DNET_Net>");
   p.Write("DNETM_DefOff.xml", "<Define_Offset>" + Node({}, {"None", "None", "10"}) + Node({}, {"10"}) +
                                   "</Define_Offset>");
-  EXPECT_EQ(outcome(2).message,
+  EXPECT_EQ(outcome(3).message,
             "Error in ByteOUT! The same byte of EtherCAT is used in two bytes DeviceNet.\n\r( First ID = 5 Byte = 2, "
             "Second ID = 9 Byte = 0)");
   p.Write("DNETM_DefOff.xml", "<Define_Offset><Nodo_DNET>");
-  EXPECT_FALSE(outcome(2).ok);
-  EXPECT_NE(outcome(2).message.find("DNETM_DefOff.xml is not well-formed XML"), std::string::npos) << outcome(2).message;
+  EXPECT_FALSE(outcome(3).ok);
+  EXPECT_NE(outcome(3).message.find("DNETM_DefOff.xml is not well-formed XML"), std::string::npos) << outcome(3).message;
 }
 
 }  // namespace
