@@ -7,7 +7,7 @@ namespace swt {
 namespace {
 
 // Bytes that a text cannot hold as they stand.
-bool Special(unsigned char c) { return c == '&' || c == '<' || c == '>' || (c < 32 && c != '\t' && c != '\n' && c != '\r'); }
+bool Special(unsigned char c) { return c == '&' || c == '<' || c == '>' || (c < 32 && c != '\t' && c != '\n'); }
 
 }  // namespace
 

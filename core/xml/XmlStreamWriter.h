@@ -2,10 +2,12 @@
 // An XML document written element by element, for files too large to build as a document object
 // first (EtherCAT_Master.xml lists every CoE object of every slave: a drive has 36,000 of them).
 //
-// The bytes are exactly those XmlToString gives for the same tree: UTF-8, no declaration, no
-// indentation, "<a/>" for an element without content, '&', '<' and '>' escaped, control
-// characters other than tab, line feed and carriage return as decimal references (NUL, which no
-// XML text can hold, is left out). Elements hold either one text or child elements.
+// The bytes are those XmlToString gives for the same tree: UTF-8, no declaration, no indentation,
+// "<a/>" for an element without content, '&', '<' and '>' escaped, control characters other than
+// tab and line feed as decimal references. One difference: a carriage return is written as a
+// reference too, where the library writes it as it stands and a reader turns it into a line feed:
+// a text comes back as it was written. NUL, which no XML text can hold, is left out. Elements
+// hold either one text or child elements.
 
 #include <functional>
 #include <string>
