@@ -173,6 +173,115 @@ std::string GenerateEsi(int devices, int objects) {
   return out;
 }
 
+namespace {
+
+struct DriveType {
+  const char* name;
+  int bits;
+};
+constexpr DriveType kDriveTypes[] = {{"USINT", 8}, {"UINT", 16}, {"INT", 16}, {"UDINT", 32}, {"DINT", 32}};
+
+// One parameter record of a drive: SubIndex 000 and `items` values.
+void DriveRecordType(std::string& out, int r, int items) {
+  Put(out, "\t\t\t\t\t\t\t<DataType>\n\t\t\t\t\t\t\t\t<Name>DT%04X</Name>\n\t\t\t\t\t\t\t\t<BitSize>%d</BitSize>\n",
+      0x2000 + r, 16 + 32 * items);
+  out += "\t\t\t\t\t\t\t\t<SubItem>\n\t\t\t\t\t\t\t\t\t<SubIdx>0</SubIdx>\n\t\t\t\t\t\t\t\t\t<Name>SubIndex 000</Name>\n"
+         "\t\t\t\t\t\t\t\t\t<Type>USINT</Type>\n\t\t\t\t\t\t\t\t\t<BitSize>8</BitSize>\n\t\t\t\t\t\t\t\t\t<BitOffs>0</BitOffs>\n"
+         "\t\t\t\t\t\t\t\t\t<Flags>\n\t\t\t\t\t\t\t\t\t\t<Access>ro</Access>\n\t\t\t\t\t\t\t\t\t</Flags>\n\t\t\t\t\t\t\t\t</SubItem>\n";
+  for (int i = 1; i <= items; ++i) {
+    const DriveType& t = kDriveTypes[3 + i % 2];
+    Put(out, "\t\t\t\t\t\t\t\t<SubItem>\n\t\t\t\t\t\t\t\t\t<SubIdx>%d</SubIdx>\n\t\t\t\t\t\t\t\t\t<Name>Value %d</Name>\n"
+             "\t\t\t\t\t\t\t\t\t<Type>%s</Type>\n\t\t\t\t\t\t\t\t\t<BitSize>%d</BitSize>\n\t\t\t\t\t\t\t\t\t<BitOffs>%d</BitOffs>\n"
+             "\t\t\t\t\t\t\t\t\t<Flags>\n\t\t\t\t\t\t\t\t\t\t<Access>%s</Access>\n%s\t\t\t\t\t\t\t\t\t</Flags>\n"
+             "\t\t\t\t\t\t\t\t</SubItem>\n",
+        i, i, t.name, t.bits, 16 + 32 * (i - 1), i % 3 == 0 ? "ro" : "rw",
+        i == 1 ? "\t\t\t\t\t\t\t\t\t\t<PdoMapping>RT</PdoMapping>\n" : "");
+  }
+  out += "\t\t\t\t\t\t\t</DataType>\n";
+}
+
+void DriveObject(std::string& out, int index, const std::string& name, const char* type, int bits, const char* access,
+                 const char* mapping) {
+  Put(out, "\t\t\t\t\t\t\t<Object>\n\t\t\t\t\t\t\t\t<Index>#x%04x</Index>\n\t\t\t\t\t\t\t\t<Name>%s</Name>\n"
+           "\t\t\t\t\t\t\t\t<Type>%s</Type>\n\t\t\t\t\t\t\t\t<BitSize>%d</BitSize>\n"
+           "\t\t\t\t\t\t\t\t<Flags>\n\t\t\t\t\t\t\t\t\t<Access>%s</Access>\n%s\t\t\t\t\t\t\t\t</Flags>\n"
+           "\t\t\t\t\t\t\t</Object>\n",
+      index, name.c_str(), type, bits, access, mapping);
+}
+
+void DrivePdo(std::string& out, const char* kind, const char* sm, int index, int objectBase, int entries) {
+  Put(out, "\t\t\t\t<%s%s>\n\t\t\t\t\t<Index>#x%04x</Index>\n\t\t\t\t\t<Name>%s mapping %d</Name>\n", kind, sm, index,
+      kind, index & 0xff);
+  for (int e = 0; e < entries; ++e) {
+    Put(out, "\t\t\t\t\t<Entry>\n\t\t\t\t\t\t<Index>#x%04x</Index>\n\t\t\t\t\t\t<SubIndex>0</SubIndex>\n"
+             "\t\t\t\t\t\t<BitLen>32</BitLen>\n\t\t\t\t\t\t<Name>Process value %d</Name>\n"
+             "\t\t\t\t\t\t<DataType>DINT</DataType>\n\t\t\t\t\t</Entry>\n",
+        objectBase + e, e);
+  }
+  Put(out, "\t\t\t\t</%s>\n", kind);
+}
+
+}  // namespace
+
+std::string GenerateDriveEsi() {
+  constexpr int kRecords = 150, kRecordItems = 16, kPlain = 200, kTrace = 16384;
+  std::string out;
+  out.reserve(4 << 20);
+  out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<EtherCATInfo Version=\"1.6\">\n"
+         "\t<Vendor>\n\t\t<Id>#x00000999</Id>\n\t\t<Name>Generated Drives Ltd.</Name>\n\t</Vendor>\n"
+         "\t<Descriptions>\n\t\t<Devices>\n\t\t\t<Device Physics=\"YY\">\n"
+         "\t\t\t\t<Type ProductCode=\"#x00d00001\" RevisionNo=\"#x00010000\">DRV1</Type>\n"
+         "\t\t\t\t<Name>DRV1 Servo drive</Name>\n"
+         "\t\t\t\t<Sm MinSize=\"34\" MaxSize=\"1024\" DefaultSize=\"1024\" StartAddress=\"#x1000\" ControlByte=\"#x26\" "
+         "Enable=\"1\">MBoxOut</Sm>\n"
+         "\t\t\t\t<Sm MinSize=\"34\" MaxSize=\"1024\" DefaultSize=\"1024\" StartAddress=\"#x1400\" ControlByte=\"#x22\" "
+         "Enable=\"1\">MBoxIn</Sm>\n"
+         "\t\t\t\t<Sm StartAddress=\"#x1800\" ControlByte=\"#x64\" Enable=\"1\">Outputs</Sm>\n"
+         "\t\t\t\t<Sm StartAddress=\"#x1c00\" ControlByte=\"#x20\" Enable=\"1\">Inputs</Sm>\n";
+  DrivePdo(out, "RxPdo", " Sm=\"2\"", 0x1600, 0x6040, 6);
+  DrivePdo(out, "RxPdo", "", 0x1601, 0x6060, 4);
+  DrivePdo(out, "TxPdo", " Sm=\"3\"", 0x1a00, 0x6041, 8);
+  DrivePdo(out, "TxPdo", "", 0x1a01, 0x6070, 4);
+  out += "\t\t\t\t<Mailbox DataLinkLayer=\"true\">\n\t\t\t\t\t<CoE SdoInfo=\"true\" PdoAssign=\"true\" PdoConfig=\"true\" "
+         "CompleteAccess=\"true\">\n"
+         "\t\t\t\t\t\t<InitCmd>\n\t\t\t\t\t\t\t<Transition>PS</Transition>\n\t\t\t\t\t\t\t<Index>#x6060</Index>\n"
+         "\t\t\t\t\t\t\t<SubIndex>0</SubIndex>\n\t\t\t\t\t\t\t<Data>08</Data>\n\t\t\t\t\t\t</InitCmd>\n"
+         "\t\t\t\t\t</CoE>\n\t\t\t\t</Mailbox>\n\t\t\t\t<Profile>\n\t\t\t\t\t<ProfileNo>402</ProfileNo>\n"
+         "\t\t\t\t\t<Dictionary>\n\t\t\t\t\t\t<DataTypes>\n";
+  for (const DriveType& t : kDriveTypes) {
+    Put(out, "\t\t\t\t\t\t\t<DataType>\n\t\t\t\t\t\t\t\t<Name>%s</Name>\n\t\t\t\t\t\t\t\t<BitSize>%d</BitSize>\n"
+             "\t\t\t\t\t\t\t</DataType>\n",
+        t.name, t.bits);
+  }
+  Put(out, "\t\t\t\t\t\t\t<DataType>\n\t\t\t\t\t\t\t\t<Name>ARRAY [0..%d] OF DINT</Name>\n"
+           "\t\t\t\t\t\t\t\t<BaseType>DINT</BaseType>\n\t\t\t\t\t\t\t\t<BitSize>%d</BitSize>\n"
+           "\t\t\t\t\t\t\t\t<ArrayInfo>\n\t\t\t\t\t\t\t\t\t<LBound>0</LBound>\n\t\t\t\t\t\t\t\t\t<Elements>%d</Elements>\n"
+           "\t\t\t\t\t\t\t\t</ArrayInfo>\n\t\t\t\t\t\t\t</DataType>\n",
+      kTrace - 1, 32 * kTrace, kTrace);
+  for (int r = 0; r < kRecords; ++r) DriveRecordType(out, r, kRecordItems);
+  out += "\t\t\t\t\t\t</DataTypes>\n\t\t\t\t\t\t<Objects>\n";
+  for (int p = 0; p < kPlain; ++p) {
+    const DriveType& t = kDriveTypes[p % 5];
+    const char* mapping = p % 10 == 0 ? "\t\t\t\t\t\t\t\t\t<PdoMapping>T</PdoMapping>\n"
+                          : p % 10 == 5 ? "\t\t\t\t\t\t\t\t\t<PdoMapping>R</PdoMapping>\n"
+                                        : "";
+    DriveObject(out, 0x6000 + p, "Drive parameter " + std::to_string(p), t.name, t.bits, p % 4 == 0 ? "ro" : "rw",
+                mapping);
+  }
+  for (int r = 0; r < kRecords; ++r) {
+    char type[16];
+    std::snprintf(type, sizeof type, "DT%04X", 0x2000 + r);
+    DriveObject(out, 0x2000 + r, "Drive record " + std::to_string(r), type, 16 + 32 * kRecordItems, "rw", "");
+  }
+  const std::string trace = "ARRAY [0.." + std::to_string(kTrace - 1) + "] OF DINT";
+  for (int t = 0; t < 2; ++t) {
+    DriveObject(out, 0x3000 + t, "Trace buffer " + std::to_string(t + 1), trace.c_str(), 32 * kTrace, "ro", "");
+  }
+  out += "\t\t\t\t\t\t</Objects>\n\t\t\t\t\t</Dictionary>\n\t\t\t\t</Profile>\n\t\t\t</Device>\n"
+         "\t\t</Devices>\n\t</Descriptions>\n</EtherCATInfo>\n";
+  return out;
+}
+
 std::filesystem::path LargeEsiFile(const std::filesystem::path& folder) {
   const std::filesystem::path path = folder / "generated-300-devices.xml";
   const std::string text = GenerateEsi(300, 500);

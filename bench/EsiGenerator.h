@@ -10,6 +10,10 @@ namespace swt::bench {
 // The document: `devices` devices, each with a dictionary of `objects` objects.
 std::string GenerateEsi(int devices, int objects);
 
+// A servo drive of one device: a dictionary of 200 plain objects, 150 records of 16 values and two
+// trace buffers ARRAY [0..16383] OF DINT, which the slave preparation makes 35,750 CoE objects.
+std::string GenerateDriveEsi();
+
 // The benchmark file (300 devices of 500 objects, 30 MB or more) in `folder`, written once and
 // reused while its size matches.
 std::filesystem::path LargeEsiFile(const std::filesystem::path& folder);

@@ -4,8 +4,6 @@
 #include <cstring>
 #include <system_error>
 
-#include <pugixml.hpp>
-
 #include "esi/EsiDecode.h"
 #include "ethercat/EtherCATMasterNames.h"
 #include "project/Project.h"
@@ -15,6 +13,8 @@
 #include "util/Files.h"
 #include "util/Text.h"
 #include "xml/Xml.h"
+#include "xml/XmlEncoding.h"
+#include "xml/XmlScanner.h"
 #include "xml/XmlStreamWriter.h"
 
 namespace swt::ethercat {
@@ -295,30 +295,18 @@ Status Save_Configuration(const fs::path& file, const DevList& devList, bool kee
 // list (comments do not count), never by name, index or identifier. Single values are looked up by
 // name (the first element of that name). An element the writer always writes but that is missing
 // is read as far as it goes: what it would have set keeps the value the rebuild gave it.
+//
+// The file is read in one pass (xml/XmlScanner.h); one EtherCAT_Device at a time is held as a tree
+// of its elements, so a configuration of drives, hundreds of megabytes, never costs more than its
+// bytes and one slave's elements.
 
 namespace {
 
-using Node = pugi::xml_node;
+using Node = XmlSubtree::Node;
 
-// Element children in order, whatever their names.
-Node FirstElement(Node n) {
-  Node c = n.first_child();
-  while (c && c.type() != pugi::node_element) c = c.next_sibling();
-  return c;
-}
-Node NextElement(Node n) {
-  Node c = n.next_sibling();
-  while (c && c.type() != pugi::node_element) c = c.next_sibling();
-  return c;
-}
+std::string Text(Node n) { return std::string(n.text()); }
 
-// The text of an element as the user typed it: UTF-8 as it stands or, for bytes that are not
-// (a file saved in the Windows code page), converted from windows-1252.
-std::string Text(Node n) {
-  std::string text = n.text().get();
-  if (!IsValidUtf8(text)) text = Cp1252ToUtf8(text);
-  return text;
-}
+bool IsOne(Node n) { return n.text() == "1"; }
 
 // The text of the child `name` into `target`, when there is such a child.
 void CopyIfPresent(Node parent, const char* name, std::string& target) {
@@ -327,11 +315,11 @@ void CopyIfPresent(Node parent, const char* name, std::string& target) {
 
 void ReadSlots(Node slotsConf, TESI_File& s) {
   size_t k = 0;
-  for (Node slotConf = FirstElement(slotsConf); slotConf && k < s.Slots_List.size(); slotConf = NextElement(slotConf), ++k) {
+  for (Node slotConf = slotsConf.firstChild(); slotConf && k < s.Slots_List.size(); slotConf = slotConf.nextSibling(), ++k) {
     std::vector<TModuleForSlot>& instances = s.Slots_List[k].Select_Module;
     const Node modules = slotConf.child(n::kSelected_Modules);
     size_t j = 0;
-    for (Node m = FirstElement(modules); m && j < instances.size(); m = NextElement(m), ++j) {
+    for (Node m = modules.firstChild(); m && j < instances.size(); m = m.nextSibling(), ++j) {
       TModuleForSlot& inst = instances[j];
       // A missing element clears its property.
       inst.ModuleIdent = Text(m.child(n::kName_Module));
@@ -346,19 +334,19 @@ template <class Pdo>
 void ReadMapping(Node list, const std::vector<std::unique_ptr<Pdo>>& pdos, std::vector<TPdoMapState>& states,
                  size_t candidates) {
   size_t k = 0;
-  for (Node pdo = FirstElement(list); pdo && k < pdos.size() && k < states.size(); pdo = NextElement(pdo), ++k) {
+  for (Node pdo = list.firstChild(); pdo && k < pdos.size() && k < states.size(); pdo = pdo.nextSibling(), ++k) {
     TPdoMapState& state = states[k];
-    if (const Node select = pdo.child(n::kPDO_Map_Select)) state.PDO_Map_Select = std::strcmp(select.text().get(), "1") == 0;
+    if (const Node select = pdo.child(n::kPDO_Map_Select)) state.PDO_Map_Select = IsOne(select);
     if (const Node entries = pdo.child(n::kEntry_List)) {
       size_t j = 0;
-      for (Node e = FirstElement(entries); e && j < state.Removed.size(); e = NextElement(e), ++j) {
-        if (const Node removed = e.child(n::kRemoved)) state.Removed[j] = std::strcmp(removed.text().get(), "1") == 0;
+      for (Node e = entries.firstChild(); e && j < state.Removed.size(); e = e.nextSibling(), ++j) {
+        if (const Node removed = e.child(n::kRemoved)) state.Removed[j] = IsOne(removed);
       }
     }
     if (const Node added = pdo.child(n::kAdd_PDO_List)) {
       state.List_AddPDO.clear();
-      for (Node a = FirstElement(added); a; a = NextElement(a)) {
-        const int32_t at = IntegerText(a.child(n::kIndex).text().get(), -1);
+      for (Node a = added.firstChild(); a; a = a.nextSibling()) {
+        const int32_t at = IntegerText(a.child(n::kIndex).text(), -1);
         if (at >= 0 && static_cast<size_t>(at) < candidates) state.List_AddPDO.push_back(at);
       }
     }
@@ -371,28 +359,27 @@ void ReadPlaces(Node list, std::vector<std::unique_ptr<TPD_Def>>& device, std::v
   size_t base = 0;
   bool haveBase = false;
   size_t k = 0;
-  for (Node r = FirstElement(list); r; r = NextElement(r), ++k) {
-    if (std::strcmp(r.child(n::kIs_Slot).text().get(), "1") == 0) {
+  for (Node r = list.firstChild(); r; r = r.nextSibling(), ++k) {
+    if (IsOne(r.child(n::kIs_Slot))) {
       base = k;
       haveBase = true;
       break;
     }
   }
   k = 0;
-  for (Node r = FirstElement(list); r; r = NextElement(r), ++k) {
+  for (Node r = list.firstChild(); r; r = r.nextSibling(), ++k) {
     const Node isSlot = r.child(n::kIs_Slot);
     if (!isSlot) return;
     TPD_Def* record = nullptr;
-    if (std::strcmp(isSlot.text().get(), "1") == 0) {
+    if (IsOne(isSlot)) {
       if (haveBase && k - base < slots.size()) record = slots[k - base].get();
     } else if (k < device.size()) {
       record = device[k].get();
     }
     // A record without counterpart ends the reading of this list; the rest keeps empty places.
     if (!record) return;
-    const Node entries = r.child(n::kEntry_List);
     size_t j = 0;
-    for (Node e = FirstElement(entries); e; e = NextElement(e), ++j) {
+    for (Node e = r.child(n::kEntry_List).firstChild(); e; e = e.nextSibling(), ++j) {
       if (j >= record->Entry_List.size()) return;
       TPD_Entry_Def& entry = record->Entry_List[j];
       CopyIfPresent(e, n::kPosition, entry.Position);
@@ -419,11 +406,11 @@ enum CoEChild : int {
 };
 constexpr int kCoEChildren = static_cast<int>(n::kCoEObjectChildren.size());
 
-int CoEChildAt(const char* name, int expected) {
+int CoEChildAt(std::string_view name, int expected) {
   // The writer's order first: then each name matches on the first comparison.
-  if (expected < kCoEChildren && std::strcmp(name, n::kCoEObjectChildren[static_cast<size_t>(expected)]) == 0) return expected;
+  if (expected < kCoEChildren && name == n::kCoEObjectChildren[static_cast<size_t>(expected)]) return expected;
   for (int f = 0; f < kCoEChildren; ++f) {
-    if (std::strcmp(name, n::kCoEObjectChildren[static_cast<size_t>(f)]) == 0) return f;
+    if (name == n::kCoEObjectChildren[static_cast<size_t>(f)]) return f;
   }
   return -1;
 }
@@ -431,11 +418,11 @@ int CoEChildAt(const char* name, int expected) {
 void ReadCoEObjects(Node list, TCOE_ObjectList& objects) {
   TCoESettings s;
   size_t k = 0;
-  for (Node o = FirstElement(list); o && k < objects.size(); o = NextElement(o), ++k) {
+  for (Node o = list.firstChild(); o && k < objects.size(); o = o.nextSibling(), ++k) {
     s = TCoESettings();
     uint32_t seen = 0;
     int expected = 0;
-    for (Node c = FirstElement(o); c; c = NextElement(c)) {
+    for (Node c = o.firstChild(); c; c = c.nextSibling()) {
       const int f = CoEChildAt(c.name(), expected);
       if (f < 0) continue;
       expected = f + 1;
@@ -444,16 +431,16 @@ void ReadCoEObjects(Node list, TCOE_ObjectList& objects) {
       seen |= 1u << f;
       switch (f) {
         case kEnableChild:
-          s.Enable = std::strcmp(c.text().get(), "1") == 0;
+          s.Enable = IsOne(c);
           break;
         case kOnChangeWriteChild:
-          s.OnChangeWrite = std::strcmp(c.text().get(), "1") == 0;
+          s.OnChangeWrite = IsOne(c);
           break;
         case kOnCMDWriteChild:
-          s.OnCMDWrite = std::strcmp(c.text().get(), "1") == 0;
+          s.OnCMDWrite = IsOne(c);
           break;
         case kOnTimerWriteChild:
-          s.OnTimerWrite = std::strcmp(c.text().get(), "1") == 0;
+          s.OnTimerWrite = IsOne(c);
           break;
         case kPositionReadChild:
           s.PositionRead = Text(c);
@@ -489,7 +476,7 @@ void ReadCoEObjects(Node list, TCOE_ObjectList& objects) {
 std::unique_ptr<TESI_File> ReadDevice(Node dev, size_t position, const fs::path& esiDir, EsiFileCache& cache,
                                       std::vector<std::string>& dropped) {
   const std::string fileName = Text(dev.child(n::kESI_FileName));
-  const int32_t deviceIndex = IntegerText(dev.child(n::kDevice_Index).text().get(), -1);
+  const int32_t deviceIndex = IntegerText(dev.child(n::kDevice_Index).text(), -1);
   const std::string which = "Slave " + std::to_string(position + 1) + " (" + fileName + ")";
   if (deviceIndex < 0) {
     dropped.push_back(which + " is left out: its Device_Index is no device number.");
@@ -519,7 +506,7 @@ std::unique_ptr<TESI_File> ReadDevice(Node dev, size_t position, const fs::path&
   s->DeviceIndex = deviceIndex;
   cache.ShareLists(*s);
   // Only "False" disables: "false" and an empty or missing text enable.
-  s->Enable = std::strcmp(dev.child(n::kEnable).text().get(), n::kEnableFalse) != 0;
+  s->Enable = dev.child(n::kEnable).text() != n::kEnableFalse;
   s->NodeAddress = Text(dev.child(n::kNode_Address));
   s->Mnemonic = Text(dev.child(n::kMnemonic));
 
@@ -547,35 +534,79 @@ std::unique_ptr<TESI_File> ReadDevice(Node dev, size_t position, const fs::path&
   return s;
 }
 
+// Reads the slaves of EtherCAT_List_Devices, whose Start the scanner has just returned.
+bool ReadDevices(XmlScanner& scanner, const fs::path& esiDir, EsiFileCache& cache, EtherCATMasterLoad& load) {
+  XmlSubtree device;
+  size_t position = 0;
+  for (;;) {
+    switch (scanner.Next()) {
+      case XmlScanner::Token::Start:
+        // Every child element is a slave, whatever its name.
+        if (!device.Read(scanner)) return false;
+        if (auto s = ReadDevice(device.Root(), position++, esiDir, cache, load.dropped)) load.devList.push_back(std::move(s));
+        break;
+      case XmlScanner::Token::End:
+        return true;
+      case XmlScanner::Token::Text:
+      case XmlScanner::Token::Comment:
+        break;
+      case XmlScanner::Token::Eof:
+      case XmlScanner::Token::Error:
+        return false;
+    }
+  }
+}
+
 }  // namespace
 
 EtherCATMasterLoad ReadEtherCATMaster(std::string bytes, const std::string& fileName, const fs::path& projectDir,
                                       EsiFileCache& cache) {
   EtherCATMasterLoad load;
   load.fileExists = true;
-  // Parsed in place, each element's text kept in the element: the file of a large configuration
-  // is hundreds of megabytes. Neither the parse, nor the walk below (to a fixed depth), nor the
-  // release of the document recurses, so a deeply nested file needs no depth check here.
-  pugi::xml_document doc;
-  const pugi::xml_parse_result r = doc.load_buffer_inplace(
-      bytes.data(), bytes.size(), kXmlParseOptions | pugi::parse_embed_pcdata | pugi::parse_ws_pcdata_single);
-  if (!r) {
-    load.problem = "The file " + fileName + " is not well-formed XML: " + r.description() +
-                   XmlErrorPlace(bytes, r.offset) + ".";
+  auto prepared = PrepareXmlEncoding(std::move(bytes), fileName);
+  if (!prepared) {
+    load.problem = prepared.message();
     return load;
   }
-  Node root;
-  for (Node c = doc.first_child(); c; c = c.next_sibling()) {
-    if (c.type() == pugi::node_element && std::strcmp(c.name(), n::kRoot) == 0) {
-      root = c;
-      break;
-    }
+  std::string& text = prepared->bytes;
+  if (prepared->encoding == pugi::encoding_latin1) {
+    text = Latin1ToUtf8(text);
+  } else if (prepared->encoding != pugi::encoding_utf8) {
+    load.problem = "The file " + fileName + " uses a character encoding (UTF-32) that cannot be read.";
+    return load;
   }
-  const Node list = root.child(n::kListDevices);
-  const fs::path esiDir = EsiFilesDir(projectDir);
-  size_t position = 0;
-  for (Node dev = FirstElement(list); dev; dev = NextElement(dev), ++position) {
-    if (auto s = ReadDevice(dev, position, esiDir, cache, load.dropped)) load.devList.push_back(std::move(s));
+
+  // The document element must be EtherCAT_Master, and its first EtherCAT_List_Devices holds the
+  // slaves; any other document is an empty list. The whole file is read in any case: a file that
+  // is not well-formed is a problem, whatever part of it the list is.
+  XmlScanner scanner(text);
+  bool ok = true;
+  XmlScanner::Token t = scanner.Next();
+  if (t == XmlScanner::Token::Start && scanner.Name() == n::kRoot) {
+    bool listSeen = false;
+    while (ok && (t = scanner.Next()) != XmlScanner::Token::End) {
+      if (t == XmlScanner::Token::Error || t == XmlScanner::Token::Eof) {
+        ok = false;
+      } else if (t == XmlScanner::Token::Start) {
+        if (!listSeen && scanner.Name() == n::kListDevices) {
+          listSeen = true;
+          ok = ReadDevices(scanner, EsiFilesDir(projectDir), cache, load);
+        } else {
+          ok = scanner.SkipElement();
+        }
+      }
+    }
+  } else if (t == XmlScanner::Token::Start) {
+    ok = scanner.SkipElement();
+  } else {
+    ok = false;
+  }
+  if (ok && scanner.Next() != XmlScanner::Token::Eof) ok = false;
+  if (!ok) {
+    load.devList.clear();
+    load.dropped.clear();
+    load.problem = "The file " + fileName + " is not well-formed XML: " + scanner.Error() +
+                   XmlErrorPlace(text, static_cast<ptrdiff_t>(scanner.ErrorOffset())) + ".";
   }
   return load;
 }
