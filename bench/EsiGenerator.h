@@ -11,7 +11,7 @@ namespace swt::bench {
 std::string GenerateEsi(int devices, int objects);
 
 // A servo drive of one device: a dictionary of 200 plain objects, 150 records of 16 values and two
-// trace buffers ARRAY [0..16383] OF DINT, which the slave preparation makes 35,750 CoE objects.
+// trace buffers ARRAY [0..16383] OF DINT, which the slave preparation makes 35,518 CoE objects.
 std::string GenerateDriveEsi();
 
 // The benchmark file (300 devices of 500 objects, 30 MB or more) in `folder`, written once and

@@ -519,14 +519,12 @@ std::unique_ptr<TESI_File> ReadDevice(Node dev, size_t position, const fs::path&
 
   if (const Node mapping = dev.child(n::kPDO_Mapping)) {
     const TDevice& device = *s->Device();
-    ReadMapping(mapping.child(n::kPDO_Mapping_Inputs), device.TxPdo_List, s->PDO_Mapping.Tx,
-                s->List_In_Elemnts_PDO().size());
-    ReadMapping(mapping.child(n::kPDO_Mapping_Outputs), device.RxPdo_List, s->PDO_Mapping.Rx,
-                s->List_Out_Elemnts_PDO().size());
-    s->Delete_List_PDO_In();
-    s->Create_List_PDO_In();
-    s->Delete_List_PDO_Out();
-    s->Create_List_PDO_Out();
+    TPdoMapping stored = s->PDO_Mapping;
+    ReadMapping(mapping.child(n::kPDO_Mapping_Inputs), device.TxPdo_List, stored.Tx, s->List_In_Elemnts_PDO().size());
+    ReadMapping(mapping.child(n::kPDO_Mapping_Outputs), device.RxPdo_List, stored.Rx, s->List_Out_Elemnts_PDO().size());
+    // The device's process data rebuilt from the stored mapping; the mapping the preparation made
+    // gives the lists it already made.
+    s->Apply_PDO_Mapping(std::move(stored));
   }
   if (const Node in = dev.child(n::kProcessData_List_Input)) ReadPlaces(in, s->PD_In_List, s->PD_In_Slot_List);
   if (const Node out = dev.child(n::kProcessData_List_Output)) ReadPlaces(out, s->PD_Out_List, s->PD_Out_Slot_List);

@@ -9,14 +9,24 @@ namespace swt {
 
 namespace {
 
-bool IsSpace(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+// Character classes by table: the scanner asks for every byte of every name.
+enum : uint8_t { kSpace = 1, kNameStart = 2, kNameChar = 4 };
+struct CharClasses {
+  uint8_t of[256] = {};
+  constexpr CharClasses() {
+    for (int c = 0; c < 256; ++c) {
+      const bool start = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || c == '_' || c == ':' || c >= 0x80;
+      const bool name = start || (c >= '0' && c <= '9') || c == '-' || c == '.';
+      of[c] = static_cast<uint8_t>((c == ' ' || c == '\t' || c == '\n' || c == '\r' ? kSpace : 0) |
+                                   (start ? kNameStart : 0) | (name ? kNameChar : 0));
+    }
+  }
+};
+constexpr CharClasses kClasses;
 
-bool IsNameStart(char c) {
-  const auto u = static_cast<unsigned char>(c);
-  return (u >= 'a' && u <= 'z') || (u >= 'A' && u <= 'Z') || u == '_' || u == ':' || u >= 0x80;
-}
-
-bool IsNameChar(char c) { return IsNameStart(c) || (c >= '0' && c <= '9') || c == '-' || c == '.'; }
+bool IsSpace(char c) { return kClasses.of[static_cast<unsigned char>(c)] & kSpace; }
+bool IsNameStart(char c) { return kClasses.of[static_cast<unsigned char>(c)] & kNameStart; }
+bool IsNameChar(char c) { return kClasses.of[static_cast<unsigned char>(c)] & kNameChar; }
 
 // The value of a character reference "&#...;" or "&#x...;" starting at `s` (after "&#"); 0 when
 // it is none.
@@ -157,13 +167,21 @@ XmlScanner::Token XmlScanner::StartTag() {
 
 XmlScanner::Token XmlScanner::EndTag() {
   const size_t tag = p_;
-  const size_t nameEnd = NameEnd(p_ + 2);
-  if (nameEnd == p_ + 2) return Fail("an end tag is malformed", tag);
-  const std::string_view name(b_ + p_ + 2, nameEnd - p_ - 2);
+  // The name expected is known: compared in one go, then it must end there.
+  size_t nameEnd;
+  if (!open_.empty() && size_ - (p_ + 2) >= open_.back().size() &&
+      std::memcmp(b_ + p_ + 2, open_.back().data(), open_.back().size()) == 0 &&
+      (p_ + 2 + open_.back().size() >= size_ || !IsNameChar(b_[p_ + 2 + open_.back().size()]))) {
+    nameEnd = p_ + 2 + open_.back().size();
+  } else {
+    nameEnd = NameEnd(p_ + 2);
+    if (nameEnd == p_ + 2) return Fail("an end tag is malformed", tag);
+    if (!open_.empty() && nameEnd != p_ + 2) return Fail("an end tag does not match its start tag", tag);
+  }
   size_t q = nameEnd;
   while (q < size_ && IsSpace(b_[q])) ++q;
   if (q >= size_ || b_[q] != '>') return Fail("an end tag is malformed", tag);
-  if (open_.empty() || open_.back() != name) return Fail("an end tag does not match its start tag", tag);
+  if (open_.empty()) return Fail("an end tag does not match its start tag", tag);
   name_ = open_.back();
   open_.pop_back();
   p_ = q + 1;
