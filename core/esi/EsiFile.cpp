@@ -38,9 +38,8 @@ bool TCoESettings::operator==(const TCoESettings& o) const {
 TCOE_Object TCOE_ObjectList::operator[](size_t i) const {
   TCoEScratch scratch;
   const TCoEObjectView v = Describe(i, scratch);
-  const TCoESettings& s = Settings(i);
   TCOE_Object o;
-  o.Enable = s.Enable;
+  static_cast<TCoESettings&>(o) = Settings(i);
   o.Index_ = v.Index_;
   o.SubIndex = v.SubIndex;
   o.Name = v.Name;
@@ -48,16 +47,6 @@ TCOE_Object TCOE_ObjectList::operator[](size_t i) const {
   o.BitLength = v.BitLength;
   o.BitOffset = v.BitOffset;
   o.Access = v.Access;
-  o.PositionRead = s.PositionRead;
-  o.BitAddressRead = s.BitAddressRead;
-  o.TimeRead = s.TimeRead;
-  o.PositionWrite = s.PositionWrite;
-  o.BitAddressWrite = s.BitAddressWrite;
-  o.OnChangeWrite = s.OnChangeWrite;
-  o.OnCMDWrite = s.OnCMDWrite;
-  o.OnTimerWrite = s.OnTimerWrite;
-  o.TimeWrite = s.TimeWrite;
-  o.Mnemonic = s.Mnemonic;
   return o;
 }
 

@@ -26,30 +26,6 @@
 
 namespace swt {
 
-// One CoE object, whole: an object, a sub-item of a record object or an element of an array
-// object, with the user's settings. The slave keeps it packed (TCOE_ObjectList); this record is
-// what reading one position gives.
-struct TCOE_Object {
-  bool Enable = false;
-  std::string Index_;
-  std::string SubIndex;
-  std::string Name;
-  std::string Type_;
-  std::string BitLength;
-  std::string BitOffset;
-  std::string Access;
-  std::string PositionRead;
-  std::string BitAddressRead;
-  std::string TimeRead;
-  std::string PositionWrite;
-  std::string BitAddressWrite;
-  bool OnChangeWrite = false;
-  bool OnCMDWrite = false;
-  bool OnTimerWrite = false;
-  std::string TimeWrite;
-  std::string Mnemonic;
-};
-
 // What the user sets on one CoE object (the EtherCAT master dialog's editable CoE cells), each
 // text as typed. A default record (nothing set) is not stored.
 struct TCoESettings {
@@ -68,6 +44,19 @@ struct TCoESettings {
   bool IsDefault() const;
   bool operator==(const TCoESettings& o) const;
   bool operator!=(const TCoESettings& o) const { return !(*this == o); }
+};
+
+// One CoE object, whole: an object, a sub-item of a record object or an element of an array
+// object, as its dictionary gives it, with the user's settings. The slave keeps it packed
+// (TCOE_ObjectList); this record is what reading one position gives.
+struct TCOE_Object : TCoESettings {
+  std::string Index_;
+  std::string SubIndex;
+  std::string Name;
+  std::string Type_;
+  std::string BitLength;
+  std::string BitOffset;
+  std::string Access;
 };
 
 // The slave's CoE objects (COE_Objects_List): the ESI side shared with the other slaves of the
