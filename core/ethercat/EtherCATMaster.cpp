@@ -55,14 +55,19 @@ std::vector<PDRow> ProcessDataRows(const TESI_File& slave, Direction d) {
   return rows;
 }
 
-TPD_Entry_Def* ProcessDataEntry(TESI_File& slave, Direction d, size_t row) {
+PDRow ProcessDataRow(const TESI_File& slave, Direction d, size_t row) {
   for (const bool slot : {false, true}) {
     for (const auto& r : slot ? SlotList(slave, d) : DeviceList(slave, d)) {
-      if (row < r->Entry_List.size()) return &r->Entry_List[row];
+      if (row < r->Entry_List.size()) return PDRow{r.get(), &r->Entry_List[row], slot};
       row -= r->Entry_List.size();
     }
   }
-  return nullptr;
+  return {};
+}
+
+TPD_Entry_Def* ProcessDataEntry(TESI_File& slave, Direction d, size_t row) {
+  // The slave is the caller's to change: the row's entry is one of its own records.
+  return const_cast<TPD_Entry_Def*>(ProcessDataRow(slave, d, row).entry);
 }
 
 namespace {

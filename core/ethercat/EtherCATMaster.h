@@ -71,7 +71,9 @@ struct PDRow {
   bool slot = false;  // brought by a slot module ("Slot" in the table's Slot column)
 };
 std::vector<PDRow> ProcessDataRows(const TESI_File& slave, Direction d);
-// The entry of row `row` (0-based), to write the places the user typed; null past the last row.
+// Row `row` (0-based) alone; empty past the last row.
+PDRow ProcessDataRow(const TESI_File& slave, Direction d, size_t row);
+// The entry of row `row`, to write the places the user typed; null past the last row.
 TPD_Entry_Def* ProcessDataEntry(TESI_File& slave, Direction d, size_t row);
 
 // The data check run by OK (Check_Configuration): the first failure over the enabled slaves, in
