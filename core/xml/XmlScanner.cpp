@@ -62,6 +62,8 @@ char32_t CharacterReference(const char* s, const char* end, const char** after) 
 XmlScanner::XmlScanner(std::string& utf8) : b_(utf8.data()), size_(utf8.size()) {
   // A byte-order mark is no content.
   if (size_ >= 3 && std::memcmp(b_, "\xEF\xBB\xBF", 3) == 0) p_ = 3;
+  // No XML document holds a NUL character; a text with one would not read back as it was saved.
+  if (const void* nul = std::memchr(b_, 0, size_)) Fail("there is a NUL character", static_cast<size_t>(static_cast<const char*>(nul) - b_));
 }
 
 XmlScanner::Token XmlScanner::Fail(const char* what, size_t at) {

@@ -9,7 +9,8 @@
 // pugixml decodes them, and an unknown entity stays as written. Declarations, processing
 // instructions, comments and a document type are passed over. What is not well-formed XML (an end
 // tag that does not match, an element left open, text or a second element beside the document
-// element, an unclosed comment or tag) stops it with a message and the offset of the fault.
+// element, an unclosed comment or tag, a NUL character) stops it with a message and the offset of
+// the fault.
 // Nesting deeper than kMaxXmlDepth is refused, so nothing a hostile file holds grows without bound
 // beyond the file itself.
 //

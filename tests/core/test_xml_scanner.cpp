@@ -110,6 +110,7 @@ TEST(XmlScanner, WhatIsNotWellFormedStops) {
       {"<a/", "error: a start tag is malformed at 2"},
       {"<a x='1'", "error: a start tag is not closed at 0"},
       {"<a><?pi</a>", "error: a processing instruction is not closed at 3"},
+      {std::string("<a>x\0y</a>", 10), "error: there is a NUL character at 4"},
   };
   for (const Case& c : cases) EXPECT_EQ(Scan(c.doc), c.error) << c.doc;
 
