@@ -4,8 +4,10 @@
 // CoE objects) and copies of the ESI values the configuration image needs. Element names and
 // their order: ethercat/EtherCATMasterNames.h.
 //
-// The file lists every CoE object of every slave (a drive has 36,000), so it is written as a
-// stream, never as a document object, and read in one walk over the parsed document.
+// The file lists every CoE object of every slave (a drive has 36,000), so it is never held as a
+// document object: it is written as a stream into the atomic writer and read in one pass, one
+// slave's elements at a time. 20 drives make a file of 270 MB; reading it costs about a bare parse
+// of it by the XML library, writing it about writing its bytes.
 
 #include <filesystem>
 #include <string>
