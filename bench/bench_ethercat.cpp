@@ -128,7 +128,7 @@ Fixture MakeConfiguration(const fs::path& dir, const fs::path& esiSource, int sl
     }
     list.push_back(std::move(s));
   }
-  const Status st = Save_Configuration(Set_Files(dir).EtherCAT_Master_File, list, false);
+  const Status st = WriteEtherCATMaster(Set_Files(dir).EtherCAT_Master_File, list);
   if (!st.ok()) {
     std::fprintf(stderr, "%s\n", st.message().c_str());
     std::exit(1);
@@ -191,13 +191,13 @@ void Load(benchmark::State& state, fs::path dir) {
     state.PauseTiming();
     const heap::Scope scope;
     state.ResumeTiming();
-    EtherCATMasterLoad load = Load_Configuration(dir);
+    Loaded<DevList> load = Load_Configuration(dir);
     state.PauseTiming();
-    if (!load.problem.empty() || !load.dropped.empty()) Fail(state, load.problem + " dropped slaves");
+    if (!load.ok()) Fail(state, load.problems.front());
     held = scope.HeldMB();
     peak = scope.PeakMB();
-    slaves = load.devList.size();
-    load.devList.clear();
+    slaves = load.value.size();
+    load.value.clear();
     state.ResumeTiming();
   }
   state.counters["slaves"] = static_cast<double>(slaves);
@@ -241,8 +241,8 @@ void PrepareDrive(benchmark::State& state, fs::path path) {
 }
 
 void WriteBytes(benchmark::State& state, fs::path dir) {
-  const EtherCATMasterLoad load = Load_Configuration(dir);
-  const std::string bytes = EtherCATMasterToXml(load.devList);
+  const Loaded<DevList> load = Load_Configuration(dir);
+  const std::string bytes = EtherCATMasterXml(load.value);
   const fs::path file = dir / "same-bytes.xml";
   for (auto _ : state) {
     const Status st = WriteFileAtomic(file, bytes);
@@ -253,14 +253,14 @@ void WriteBytes(benchmark::State& state, fs::path dir) {
 }
 
 void Save(benchmark::State& state, fs::path dir) {
-  const EtherCATMasterLoad load = Load_Configuration(dir);
+  const Loaded<DevList> load = Load_Configuration(dir);
   const fs::path file = Set_Files(dir).EtherCAT_Master_File;
   double peak = 0;
   for (auto _ : state) {
     state.PauseTiming();
     const heap::Scope scope;
     state.ResumeTiming();
-    const Status st = Save_Configuration(file, load.devList, false);
+    const Status st = WriteEtherCATMaster(file, load.value);
     if (!st.ok()) Fail(state, st.message());
     state.PauseTiming();
     peak = scope.PeakMB();

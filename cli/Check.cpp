@@ -23,7 +23,6 @@ void AddCheckCommand(CLI::App& app, int& exitStatus) {
     }
     const TextTable english;
     for (const FileCheckOutcome& o : CheckProject(PathFromText(*dir), english)) {
-      for (const std::string& note : o.notes) std::fprintf(stderr, "%s: %s\n", o.file.c_str(), note.c_str());
       if (o.ok) {
         std::printf("%s: OK%s\n", o.file.c_str(), o.missing ? " (no file: the defaults)" : "");
       } else {

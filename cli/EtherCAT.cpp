@@ -23,30 +23,26 @@ using namespace ethercat;
 
 void Warn(const std::string& line) { std::fprintf(stderr, "%s\n", line.c_str()); }
 
-// The configuration's slaves as the dialog loads them; slaves left out are warned about. A file
-// that cannot be read stops the command: nothing is changed.
-bool LoadSlaves(const fs::path& dir, EtherCATMasterLoad& load) {
-  load = Load_Configuration(dir);
-  if (!load.problem.empty()) {
-    Warn(load.problem);
-    Warn("Nothing was changed; move the file away to start a new slave list.");
-    return false;
-  }
-  for (const std::string& d : load.dropped) Warn("EtherCAT_Master.xml: " + d);
-  return true;
+// The configuration's slaves as the dialog loads them, with what loading met on stderr: a file that
+// could not be read (the list is then empty), slaves left out.
+Loaded<DevList> LoadSlaves(const fs::path& dir) {
+  Loaded<DevList> load = Load_Configuration(dir);
+  for (const std::string& p : load.problems) Warn(p);
+  return load;
 }
 
-// Writes the list as the dialog's OK does, without the data check. When slaves were left out on
-// loading, the earlier file is kept as .bak: their settings are not lost.
-bool SaveSlaves(const fs::path& dir, const EtherCATMasterLoad& load) {
+// Writes the list as the dialog's OK does, without the data check. A file that held more than the
+// list shows (damaged, or with slaves left out) is kept as .bak first: nothing it held is lost.
+bool SaveSlaves(const fs::path& dir, const Loaded<DevList>& load) {
   const fs::path file = Set_Files(dir).EtherCAT_Master_File;
-  const bool keep = !load.dropped.empty();
-  const Status st = Save_Configuration(file, load.devList, keep);
+  SaveTarget target(file, load);
+  const bool keeps = target.KeepsOldFile();
+  const Status st = Save_Configuration(target, load.value);
   if (!st.ok()) {
     Warn(st.message());
     return false;
   }
-  if (keep) Warn("The earlier file is kept as " + PathText(file) + ".bak.");
+  if (keeps) Warn("The earlier file is kept as " + PathText(file) + ".bak.");
   return true;
 }
 
@@ -98,8 +94,7 @@ void AddEtherCATCommand(CLI::App& app, int& exitStatus) {
     exitStatus = 1;
     if (!IsConfigurationFolder(opts->dir)) return;
     const fs::path dir = PathFromText(opts->dir);
-    EtherCATMasterLoad load;
-    if (!LoadSlaves(dir, load)) return;
+    Loaded<DevList> load = LoadSlaves(dir);
     const TextTable english;
     const EsiImport import = ImportEsiFile(dir, PathFromText(opts->file), english);
     if (!import.status.ok()) {
@@ -114,9 +109,9 @@ void AddEtherCATCommand(CLI::App& app, int& exitStatus) {
       return;
     }
     const std::string name = import.devices[static_cast<size_t>(opts->device)].Name;
-    load.devList.push_back(std::move(slave));
+    load.value.push_back(std::move(slave));
     if (!SaveSlaves(dir, load)) return;
-    std::printf("Slave %zu added: %s (device %d of %s)\n", load.devList.size(), name.c_str(), opts->device,
+    std::printf("Slave %zu added: %s (device %d of %s)\n", load.value.size(), name.c_str(), opts->device,
                 import.fileName.c_str());
     exitStatus = 0;
   });
@@ -129,10 +124,10 @@ void AddEtherCATCommand(CLI::App& app, int& exitStatus) {
     exitStatus = 1;
     if (!IsConfigurationFolder(*refreshDir)) return;
     const fs::path dir = PathFromText(*refreshDir);
-    EtherCATMasterLoad load;
-    if (!LoadSlaves(dir, load) || !SaveSlaves(dir, load)) return;
-    std::printf("%s: %zu %s written\n", PathText(Set_Files(dir).EtherCAT_Master_File).c_str(), load.devList.size(),
-                load.devList.size() == 1 ? "slave" : "slaves");
+    const Loaded<DevList> load = LoadSlaves(dir);
+    if (!SaveSlaves(dir, load)) return;
+    std::printf("%s: %zu %s written\n", PathText(Set_Files(dir).EtherCAT_Master_File).c_str(), load.value.size(),
+                load.value.size() == 1 ? "slave" : "slaves");
     exitStatus = 0;
   });
 
@@ -142,12 +137,11 @@ void AddEtherCATCommand(CLI::App& app, int& exitStatus) {
   show->callback([showDir, &exitStatus] {
     exitStatus = 1;
     if (!IsConfigurationFolder(*showDir)) return;
-    EtherCATMasterLoad load;
-    if (!LoadSlaves(PathFromText(*showDir), load)) return;
+    const Loaded<DevList> load = LoadSlaves(PathFromText(*showDir));
     std::vector<std::vector<std::string>> rows = {{"Row", "Enabled", "Device", "Vendor", "Product code", "Revision",
                                                    "Node address", "Mnemonic", "Inputs", "Outputs", "CoE objects"}};
-    for (size_t i = 0; i < load.devList.size(); ++i) {
-      const TESI_File& s = *load.devList[i];
+    for (size_t i = 0; i < load.value.size(); ++i) {
+      const TESI_File& s = *load.value[i];
       const TDevice& d = *s.Device();
       const TVendor* v = s.EtherCATInfo->Vendor.get();
       rows.push_back({std::to_string(i + 1), s.Enable ? "Y" : "N", d.Name, v ? v->Name : "", d.DeviceType.ProductCode,
@@ -155,7 +149,8 @@ void AddEtherCATCommand(CLI::App& app, int& exitStatus) {
                       std::to_string(s.GetPDOutputEntryNum(true)), std::to_string(s.COE_Objects_List.size())});
     }
     PrintTable(rows);
-    exitStatus = 0;
+    // What the file holds but the list cannot show is a failure of the listing.
+    exitStatus = load.ok() ? 0 : 1;
   });
 }
 

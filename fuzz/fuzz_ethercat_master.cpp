@@ -141,16 +141,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
   // Decoded once for every input, as one load decodes each file once for all its slaves.
   static swt::EsiFileCache cache;
   static const swt::TextTable texts;
-  swt::ethercat::EtherCATMasterLoad load =
-      swt::ethercat::ReadEtherCATMaster(std::string(reinterpret_cast<const char*>(data), size), "fuzz.xml", Project(), cache);
-  swt::ethercat::Check_Configuration(load.devList, texts);
-  for (const auto& s : load.devList) {
+  swt::Loaded<swt::ethercat::DevList> load =
+      swt::ethercat::ParseEtherCATMaster(std::string(reinterpret_cast<const char*>(data), size), "fuzz.xml", Project(), cache);
+  swt::ethercat::Check_Configuration(load.value, texts);
+  for (const auto& s : load.value) {
     for (auto d : {swt::ethercat::Direction::Input, swt::ethercat::Direction::Output}) swt::ethercat::ProcessDataRows(*s, d);
   }
-  const std::string saved = swt::ethercat::EtherCATMasterToXml(load.devList);
-  const swt::ethercat::EtherCATMasterLoad again = swt::ethercat::ReadEtherCATMaster(saved, "saved.xml", Project(), cache);
-  if (!again.problem.empty() || again.devList.size() != load.devList.size() ||
-      swt::ethercat::EtherCATMasterToXml(again.devList) != saved) {
+  const std::string saved = swt::ethercat::EtherCATMasterXml(load.value);
+  const swt::Loaded<swt::ethercat::DevList> again = swt::ethercat::ParseEtherCATMaster(saved, "saved.xml", Project(), cache);
+  if (!again.ok() || again.value.size() != load.value.size() ||
+      swt::ethercat::EtherCATMasterXml(again.value) != saved) {
     std::fprintf(stderr, "A saved configuration does not read back as it was written.\n");
     std::abort();
   }

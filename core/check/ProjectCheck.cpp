@@ -58,13 +58,12 @@ FileCheckOutcome CheckParGenFile(const std::filesystem::path& projectDir, const 
 
 FileCheckOutcome CheckEtherCATMasterFile(const std::filesystem::path& projectDir, const TextTable& texts) {
   FileCheckOutcome out = Outcome(Set_Files(projectDir).EtherCAT_Master_File);
-  const ethercat::EtherCATMasterLoad load = ethercat::Load_Configuration(projectDir);
-  out.notes = load.dropped;
-  if (!load.problem.empty()) {
-    Fail(out, load.problem);
+  const Loaded<ethercat::DevList> load = ethercat::Load_Configuration(projectDir);
+  if (!load.ok()) {
+    Fail(out, load.problems.front());
     return out;
   }
-  if (const auto failure = ethercat::Check_Configuration(load.devList, texts)) Fail(out, failure->message);
+  if (const auto failure = ethercat::Check_Configuration(load.value, texts)) Fail(out, failure->message);
   return out;
 }
 

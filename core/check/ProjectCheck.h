@@ -15,16 +15,14 @@ struct FileCheckOutcome {
   bool ok = true;
   bool missing = false;  // no file: its dialog's defaults were checked
   std::string message;   // the first failure as the dialog shows it; empty when ok
-  // What loading left out without a word from the dialog (a slave whose ESI file is missing, say).
-  std::vector<std::string> notes;
 };
 
 // Checks the communication parameters as their dialog does on OK. A file that cannot be read is
 // a failure with its reason (the dialog would show the defaults instead).
 FileCheckOutcome CheckParGenFile(const std::filesystem::path& projectDir, const TextTable& texts);
 
-// Checks the EtherCAT slaves as their dialog does on OK (Check_Configuration), on the slaves the
-// dialog would load; those it would leave out are notes. A file that cannot be read is a failure.
+// Checks the EtherCAT slaves as their dialog does on OK (Check_Configuration). What the dialog would
+// report on loading (a file that cannot be read, a slave left out) is a failure too.
 FileCheckOutcome CheckEtherCATMasterFile(const std::filesystem::path& projectDir, const TextTable& texts);
 
 // Checks the DeviceNet slave list as its dialog does on OK (at most 64 rows, up to the first

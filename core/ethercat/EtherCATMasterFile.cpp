@@ -266,25 +266,24 @@ void WriteDocument(XmlStreamWriter& w, const DevList& devList) {
 
 }  // namespace
 
-std::string EtherCATMasterToXml(const DevList& devList) {
+std::string EtherCATMasterXml(const DevList& devList) {
   XmlStreamWriter w;
   WriteDocument(w, devList);
   w.Finish();
   return w.Take();
 }
 
-Status Save_Configuration(const fs::path& file, const DevList& devList, bool keepBackup) {
-  std::error_code ec;
-  if (keepBackup && fs::exists(file, ec)) {
-    if (Status st = KeepBackup(file); !st.ok()) return st;
-  }
-  // Streamed into the atomic writer: the document of a large configuration is never held whole.
-  AtomicFileWriter out(file);
-  if (Status st = out.Open(); !st.ok()) return st;
-  XmlStreamWriter w([&out](std::string_view piece) { return out.Write(piece); });
-  WriteDocument(w, devList);
-  if (Status st = w.Finish(); !st.ok()) return st;
-  return out.Commit();
+Status Save_Configuration(SaveTarget& target, const DevList& devList) {
+  return target.WriteStreamed([&devList](AtomicFileWriter& out) {
+    XmlStreamWriter w([&out](std::string_view piece) { return out.Write(piece); });
+    WriteDocument(w, devList);
+    return w.Finish();
+  });
+}
+
+Status WriteEtherCATMaster(const fs::path& file, const DevList& devList) {
+  SaveTarget target(file, false);
+  return Save_Configuration(target, devList);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -474,29 +473,32 @@ void ReadCoEObjects(Node list, TCOE_ObjectList& objects) {
 // One EtherCAT_Device: the slave rebuilt from its ESI file with the stored choices, or null (and
 // why in `dropped`) when it cannot be rebuilt.
 std::unique_ptr<TESI_File> ReadDevice(Node dev, size_t position, const fs::path& esiDir, EsiFileCache& cache,
-                                      std::vector<std::string>& dropped) {
+                                      const std::string& name, Loaded<DevList>& load) {
   const std::string fileName = Text(dev.child(n::kESI_FileName));
   const int32_t deviceIndex = IntegerText(dev.child(n::kDevice_Index).text(), -1);
-  const std::string which = "Slave " + std::to_string(position + 1) + " (" + fileName + ")";
+  auto leftOut = [&](const std::string& why) {
+    load.Problem("The file " + name + ": slave " + std::to_string(position + 1) + " (" + fileName +
+                 ") is left out: " + why);
+  };
   if (deviceIndex < 0) {
-    dropped.push_back(which + " is left out: its Device_Index is no device number.");
+    leftOut("its Device_Index is no device number.");
     return nullptr;
   }
   // The name of a file in ESI_Files; one that would lead elsewhere is none.
   const std::optional<fs::path> path = InfoReferencePath(esiDir, fileName);
   std::error_code ec;
   if (!path || !fs::is_regular_file(*path, ec)) {
-    dropped.push_back(which + " is left out: its ESI file is not in " + PathText(esiDir) + ".");
+    leftOut("its ESI file is not in " + PathText(esiDir) + ".");
     return nullptr;
   }
   const EsiFileCache::File& file = cache.Decode(*path, esiDir);
   if (!file.status.ok()) {
-    dropped.push_back(which + " is left out: " + file.status.message());
+    leftOut(file.status.message());
     return nullptr;
   }
   if (static_cast<size_t>(deviceIndex) >= file.DeviceCount()) {
-    dropped.push_back(which + " is left out: its Device_Index " + std::to_string(deviceIndex) +
-                      " is not below the file's number of devices, " + std::to_string(file.DeviceCount()) + ".");
+    leftOut("its Device_Index " + std::to_string(deviceIndex) + " is not below the file's number of devices, " +
+            std::to_string(file.DeviceCount()) + ".");
     return nullptr;
   }
 
@@ -533,7 +535,8 @@ std::unique_ptr<TESI_File> ReadDevice(Node dev, size_t position, const fs::path&
 }
 
 // Reads the slaves of EtherCAT_List_Devices, whose Start the scanner has just returned.
-bool ReadDevices(XmlScanner& scanner, const fs::path& esiDir, EsiFileCache& cache, EtherCATMasterLoad& load) {
+bool ReadDevices(XmlScanner& scanner, const fs::path& esiDir, EsiFileCache& cache, const std::string& name,
+                 Loaded<DevList>& load) {
   XmlSubtree device;
   size_t position = 0;
   for (;;) {
@@ -541,7 +544,7 @@ bool ReadDevices(XmlScanner& scanner, const fs::path& esiDir, EsiFileCache& cach
       case XmlScanner::Token::Start:
         // Every child element is a slave, whatever its name.
         if (!device.Read(scanner)) return false;
-        if (auto s = ReadDevice(device.Root(), position++, esiDir, cache, load.dropped)) load.devList.push_back(std::move(s));
+        if (auto s = ReadDevice(device.Root(), position++, esiDir, cache, name, load)) load.value.push_back(std::move(s));
         break;
       case XmlScanner::Token::End:
         return true;
@@ -557,20 +560,20 @@ bool ReadDevices(XmlScanner& scanner, const fs::path& esiDir, EsiFileCache& cach
 
 }  // namespace
 
-EtherCATMasterLoad ReadEtherCATMaster(std::string bytes, const std::string& fileName, const fs::path& projectDir,
-                                      EsiFileCache& cache) {
-  EtherCATMasterLoad load;
+Loaded<DevList> ParseEtherCATMaster(std::string bytes, const std::string& name, const fs::path& projectDir,
+                                    EsiFileCache& cache) {
+  Loaded<DevList> load;
   load.fileExists = true;
-  auto prepared = PrepareXmlEncoding(std::move(bytes), fileName);
+  auto prepared = PrepareXmlEncoding(std::move(bytes), name);
   if (!prepared) {
-    load.problem = prepared.message();
+    load.Problem(prepared.message());
     return load;
   }
   std::string& text = prepared->bytes;
   if (prepared->encoding == pugi::encoding_latin1) {
     text = Latin1ToUtf8(text);
   } else if (prepared->encoding != pugi::encoding_utf8) {
-    load.problem = "The file " + fileName + " uses a character encoding (UTF-32) that cannot be read.";
+    load.Problem("The file " + name + " uses a character encoding (UTF-32) that cannot be read.");
     return load;
   }
 
@@ -588,7 +591,7 @@ EtherCATMasterLoad ReadEtherCATMaster(std::string bytes, const std::string& file
       } else if (t == XmlScanner::Token::Start) {
         if (!listSeen && scanner.Name() == n::kListDevices) {
           listSeen = true;
-          ok = ReadDevices(scanner, EsiFilesDir(projectDir), cache, load);
+          ok = ReadDevices(scanner, EsiFilesDir(projectDir), cache, name, load);
         } else {
           ok = scanner.SkipElement();
         }
@@ -601,27 +604,19 @@ EtherCATMasterLoad ReadEtherCATMaster(std::string bytes, const std::string& file
   }
   if (ok && scanner.Next() != XmlScanner::Token::Eof) ok = false;
   if (!ok) {
-    load.devList.clear();
-    load.dropped.clear();
-    load.problem = "The file " + fileName + " is not well-formed XML: " + scanner.Error() +
-                   XmlErrorPlace(text, static_cast<ptrdiff_t>(scanner.ErrorOffset())) + ".";
+    load.value.clear();
+    load.problems.clear();
+    load.Problem("The file " + name + " is not well-formed XML: " + scanner.Error() +
+                 XmlErrorPlace(text, static_cast<ptrdiff_t>(scanner.ErrorOffset())) + ".");
   }
   return load;
 }
 
-EtherCATMasterLoad Load_Configuration(const fs::path& projectDir) {
-  const fs::path file = Set_Files(projectDir).EtherCAT_Master_File;
-  std::error_code ec;
-  if (!fs::exists(file, ec)) return {};
-  auto bytes = ReadFileBytes(file);
-  if (!bytes) {
-    EtherCATMasterLoad load;
-    load.fileExists = true;
-    load.problem = bytes.message();
-    return load;
-  }
+Loaded<DevList> Load_Configuration(const fs::path& projectDir) {
   EsiFileCache cache;
-  return ReadEtherCATMaster(std::move(*bytes), PathText(file), projectDir, cache);
+  return ReadLoaded<DevList>(Set_Files(projectDir).EtherCAT_Master_File, [&](std::string& bytes, const std::string& name) {
+    return ParseEtherCATMaster(std::move(bytes), name, projectDir, cache);
+  });
 }
 
 }  // namespace swt::ethercat

@@ -15,6 +15,7 @@
 
 #include "esi/EsiCache.h"
 #include "ethercat/EtherCATMaster.h"
+#include "util/Loaded.h"
 #include "util/Result.h"
 
 namespace swt::ethercat {
@@ -24,31 +25,25 @@ std::filesystem::path EsiFilesDir(const std::filesystem::path& projectDir);
 // Makes sure that folder exists (the dialog does so each time it opens).
 Status MakeEsiFilesDir(const std::filesystem::path& projectDir);
 
-// The document of `devList` (Save_Configuration without the write).
-std::string EtherCATMasterToXml(const DevList& devList);
+// The file's whole text for `devList` (what Save_Configuration writes).
+std::string EtherCATMasterXml(const DevList& devList);
 
-// Writes the file atomically. With `keepBackup` (the file was damaged when it was loaded) the file
-// on disk is kept as .bak first.
-Status Save_Configuration(const std::filesystem::path& file, const DevList& devList, bool keepBackup);
-
-struct EtherCATMasterLoad {
-  DevList devList;
-  bool fileExists = false;
-  // Set when the file exists but cannot be read (unreadable, not well-formed): the list is then
-  // empty and the file should be kept as a backup before a save replaces it.
-  std::string problem;
-  // One line per EtherCAT_Device left out, saying why (its ESI file is missing or does not decode,
-  // its Device_Index is no device of it). The dialog drops such slaves without a word, and its next
-  // save writes the file without them; a script may want to know.
-  std::vector<std::string> dropped;
-};
+// Save_Configuration: the file written through `target`, which keeps a file that was damaged when
+// it was read as .bak first (the dialog makes it from the Loaded of its Load_Configuration). The
+// text is handed to the atomic writer as it is made: a configuration of drives is never held whole.
+Status Save_Configuration(SaveTarget& target, const DevList& devList);
+// The same for a file that was not read before (replaced without a backup).
+Status WriteEtherCATMaster(const std::filesystem::path& file, const DevList& devList);
 
 // Load_Configuration: the slaves of the file in `projectDir`, each rebuilt from its ESI file in
 // ESI_Files (each distinct file decoded once, its slaves sharing what they only read) and given
-// the choices stored for it, matched by position. A missing file gives an empty list.
-EtherCATMasterLoad Load_Configuration(const std::filesystem::path& projectDir);
-// The same from the file's bytes, with a cache of decoded ESI files that the caller may keep.
-EtherCATMasterLoad ReadEtherCATMaster(std::string bytes, const std::string& fileName,
-                                      const std::filesystem::path& projectDir, EsiFileCache& cache);
+// the choices stored for it, matched by position. A missing file gives an empty list. The problems
+// name the file: one that is not well-formed (the list is then empty), and each EtherCAT_Device
+// left out, saying why (its ESI file is missing or does not decode, its Device_Index is no device
+// of it), which the next save writes without it: the old file is then kept as .bak.
+Loaded<DevList> Load_Configuration(const std::filesystem::path& projectDir);
+// The same from the file's text, with a cache of decoded ESI files that the caller may keep.
+Loaded<DevList> ParseEtherCATMaster(std::string bytes, const std::string& name, const std::filesystem::path& projectDir,
+                                    EsiFileCache& cache);
 
 }  // namespace swt::ethercat

@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <filesystem>
+#include <functional>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -25,6 +26,8 @@
 #include "util/Result.h"
 
 namespace swt {
+
+class AtomicFileWriter;
 
 template <class Model>
 struct Loaded {
@@ -76,6 +79,10 @@ class SaveTarget {
   SaveTarget(std::filesystem::path file, const Loaded<Model>& load) : SaveTarget(std::move(file), load.keepBeforeSave) {}
 
   Status Write(std::string_view bytes);
+  // The same for contents too large to build in memory first: `write` hands them, piece by piece,
+  // to the writer of the new file (util/AtomicFileWriter.h), which replaces the file only when
+  // `write` succeeds.
+  Status WriteStreamed(const std::function<Status(AtomicFileWriter&)>& write);
 
   const std::filesystem::path& file() const { return file_; }
   // The next Write keeps the old file first.

@@ -118,33 +118,39 @@ TEST_F(CliEtherCAT, SlavesLeftOutAndDamagedFiles) {
   testing::WriteText(base / "vendor" / "other.xml", Esi("#x3"));
   ASSERT_EQ(RunCli({"ethercat", "add", dir().string(), (base / "vendor" / "other.xml").string()}).status, 0);
 
-  // A slave whose ESI file is gone is left out with a warning; the earlier file is kept.
+  // A slave whose ESI file is gone is left out with a warning; the earlier file is kept, and the
+  // listing of what cannot be shown whole fails.
   fs::remove(dir() / "ESI_Files" / "acme.xml");
   const std::string both = Master();
-  auto r = RunCli({"ethercat", "refresh", dir().string()});
+  auto r = RunCli({"ethercat", "show", dir().string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("slave 1 (acme.xml) is left out"), std::string::npos) << r.err;
+  EXPECT_EQ(Master(), both);
+  r = RunCli({"ethercat", "refresh", dir().string()});
   ASSERT_EQ(r.status, 0) << r.err;
-  EXPECT_NE(r.err.find("Slave 1 (acme.xml) is left out"), std::string::npos) << r.err;
+  EXPECT_NE(r.err.find("The file " + master().string() + ": slave 1 (acme.xml) is left out"), std::string::npos) << r.err;
   EXPECT_NE(r.err.find("kept as " + master().string() + ".bak"), std::string::npos) << r.err;
   EXPECT_EQ(r.out, master().string() + ": 1 slave written\n");
   EXPECT_EQ(testing::ReadText(master().string() + ".bak"), both);
 
-  // A file that is not well-formed stops every command; nothing is written.
-  testing::WriteText(master(), "<EtherCAT_Master>");
+  // A file that is not well-formed: the listing fails and changes nothing; add and refresh go on
+  // as the dialog does, from an empty list, and keep the file as .bak first.
+  const std::string damaged = "<EtherCAT_Master>";
+  testing::WriteText(master(), damaged);
   fs::remove(master().string() + ".bak");
-  for (const std::vector<std::string>& args :
-       {std::vector<std::string>{"ethercat", "refresh", dir().string()},
-        {"ethercat", "add", dir().string(), vendorEsi().string()},
-        {"ethercat", "show", dir().string()}}) {
-    r = RunCli(args);
-    EXPECT_EQ(r.status, 1) << args[1];
-    EXPECT_NE(r.err.find("is not well-formed XML"), std::string::npos) << r.err;
-    EXPECT_EQ(Master(), "<EtherCAT_Master>");
-    EXPECT_FALSE(fs::exists(master().string() + ".bak"));
-  }
+  r = RunCli({"ethercat", "show", dir().string()});
+  EXPECT_EQ(r.status, 1);
+  EXPECT_NE(r.err.find("is not well-formed XML"), std::string::npos) << r.err;
+  EXPECT_EQ(Master(), damaged);
   r = RunCli({"check", dir().string()});
   EXPECT_EQ(r.status, 1);
   EXPECT_NE(r.out.find("EtherCAT_Master.xml: The file " + master().string() + " is not well-formed XML"), std::string::npos)
       << r.out;
+  r = RunCli({"ethercat", "add", dir().string(), (base / "vendor" / "other.xml").string()});
+  ASSERT_EQ(r.status, 0) << r.err;
+  EXPECT_NE(r.err.find("is not well-formed XML"), std::string::npos) << r.err;
+  EXPECT_EQ(r.out, "Slave 1 added: Acme IO (device 0 of other.xml)\n");
+  EXPECT_EQ(testing::ReadText(master().string() + ".bak"), damaged);
 
   const std::string nothing = (base / "nothing").string();
   for (const std::vector<std::string>& args : {std::vector<std::string>{"ethercat", "add", nothing, vendorEsi().string()},

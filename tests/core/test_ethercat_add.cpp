@@ -71,10 +71,10 @@ TEST(EtherCATAdd, FileOutsideIsCopiedWithItsReferences) {
   EXPECT_NE(ReadFileBytes(p.esiDir() / "Coupler.xml")->find("newer"), std::string::npos);
   DevList list;
   list.push_back(std::move(slave));
-  ASSERT_TRUE(Save_Configuration(p.masterFile(), list, false).ok());
-  const EtherCATMasterLoad load = Load_Configuration(p.dir());
-  ASSERT_EQ(load.devList.size(), 1u);
-  EXPECT_EQ(load.devList[0]->EtherCATInfo->Descriptions->Modules.size(), 1u);
+  ASSERT_TRUE(WriteEtherCATMaster(p.masterFile(), list).ok());
+  const Loaded<DevList> load = Load_Configuration(p.dir());
+  ASSERT_EQ(load.value.size(), 1u);
+  EXPECT_EQ(load.value[0]->EtherCATInfo->Descriptions->Modules.size(), 1u);
 }
 
 TEST(EtherCATAdd, FileInsideIsTakenAsItIs) {

@@ -23,13 +23,13 @@ using testing::ProjectFolder;
 
 // The saved document of `devList`, changed by `edit` on its tree.
 std::string Edited(const DevList& devList, const std::function<void(pugi::xml_node device0)>& edit) {
-  auto doc = LoadXmlBytes(EtherCATMasterToXml(devList), "saved");
+  auto doc = LoadXmlBytes(EtherCATMasterXml(devList), "saved");
   EXPECT_TRUE(doc.ok());
   edit((*doc)->child(names::kRoot).child(names::kListDevices).first_child());
   return XmlToString(**doc);
 }
 
-EtherCATMasterLoad LoadText(const ProjectFolder& p, const std::string& xml) {
+Loaded<DevList> LoadText(const ProjectFolder& p, const std::string& xml) {
   p.WriteMaster(xml);
   return Load_Configuration(p.dir());
 }
@@ -42,16 +42,16 @@ std::vector<std::string> ChildNames(pugi::xml_node n) {
 
 TEST(EtherCATFile, EmptyListAndMissingFile) {
   const ProjectFolder p;
-  EtherCATMasterLoad none = Load_Configuration(p.dir());
+  Loaded<DevList> none = Load_Configuration(p.dir());
   EXPECT_FALSE(none.fileExists);
-  EXPECT_TRUE(none.devList.empty());
+  EXPECT_TRUE(none.value.empty());
 
-  ASSERT_TRUE(Save_Configuration(p.masterFile(), {}, false).ok());
+  ASSERT_TRUE(WriteEtherCATMaster(p.masterFile(), {}).ok());
   EXPECT_EQ(*ReadFileBytes(p.masterFile()), "<EtherCAT_Master><EtherCAT_List_Devices/></EtherCAT_Master>");
-  const EtherCATMasterLoad empty = Load_Configuration(p.dir());
+  const Loaded<DevList> empty = Load_Configuration(p.dir());
   EXPECT_TRUE(empty.fileExists);
-  EXPECT_TRUE(empty.problem.empty());
-  EXPECT_TRUE(empty.devList.empty());
+  EXPECT_TRUE(empty.ok());
+  EXPECT_TRUE(empty.value.empty());
 }
 
 TEST(EtherCATFile, WhatTheWriterPutsWhere) {
@@ -59,7 +59,7 @@ TEST(EtherCATFile, WhatTheWriterPutsWhere) {
   DevList list;
   list.push_back(p.Slave(0));
   list.push_back(p.Slave(1));
-  auto doc = LoadXmlBytes(EtherCATMasterToXml(list), "saved");
+  auto doc = LoadXmlBytes(EtherCATMasterXml(list), "saved");
   ASSERT_TRUE(doc.ok());
   const pugi::xml_node first = (*doc)->child(names::kRoot).child(names::kListDevices).first_child();
   const pugi::xml_node second = first.next_sibling();
@@ -165,7 +165,7 @@ TEST(EtherCATFile, EnableForms) {
   DevList list;
   list.push_back(p.Slave());
   list[0]->Enable = false;
-  EXPECT_NE(EtherCATMasterToXml(list).find("<Enable>False</Enable>"), std::string::npos);
+  EXPECT_NE(EtherCATMasterXml(list).find("<Enable>False</Enable>"), std::string::npos);
   struct Case {
     const char* text;  // null: no Enable element
     bool enabled;
@@ -178,9 +178,9 @@ TEST(EtherCATFile, EnableForms) {
         d.remove_child(names::kEnable);
       }
     });
-    const EtherCATMasterLoad load = LoadText(p, xml);
-    ASSERT_EQ(load.devList.size(), 1u);
-    EXPECT_EQ(load.devList[0]->Enable, c.enabled) << (c.text ? c.text : "(none)");
+    const Loaded<DevList> load = LoadText(p, xml);
+    ASSERT_EQ(load.value.size(), 1u);
+    EXPECT_EQ(load.value[0]->Enable, c.enabled) << (c.text ? c.text : "(none)");
   }
 }
 
@@ -235,16 +235,16 @@ TEST(EtherCATFile, EveryChoiceSurvivesASaveAndALoad) {
   list.push_back(p.Slave(1));
   ChooseEverything(*list[0]);
   list[1]->Enable = false;
-  ASSERT_TRUE(Save_Configuration(p.masterFile(), list, false).ok());
+  ASSERT_TRUE(WriteEtherCATMaster(p.masterFile(), list).ok());
   const std::string saved = *ReadFileBytes(p.masterFile());
 
-  const EtherCATMasterLoad load = Load_Configuration(p.dir());
-  ASSERT_EQ(load.devList.size(), 2u);
+  const Loaded<DevList> load = Load_Configuration(p.dir());
+  ASSERT_EQ(load.value.size(), 2u);
   const TESI_File& a = *list[0];
-  const TESI_File& b = *load.devList[0];
+  const TESI_File& b = *load.value[0];
   EXPECT_EQ(b.NodeAddress, a.NodeAddress);
   EXPECT_EQ(b.Mnemonic, a.Mnemonic);
-  EXPECT_FALSE(load.devList[1]->Enable);
+  EXPECT_FALSE(load.value[1]->Enable);
   EXPECT_EQ(b.Slots_List[1].Select_Module, a.Slots_List[1].Select_Module);
   EXPECT_EQ(b.PDO_Mapping, a.PDO_Mapping);
   ASSERT_EQ(b.PD_In_Slot_List.size(), a.PD_In_Slot_List.size());
@@ -261,7 +261,7 @@ TEST(EtherCATFile, EveryChoiceSurvivesASaveAndALoad) {
   }
   EXPECT_EQ(b.COE_Objects_List.SetObjects(), a.COE_Objects_List.SetObjects());
   EXPECT_EQ(b.COE_Objects_List.SetObjects().count(3), 0u);
-  EXPECT_EQ(EtherCATMasterToXml(load.devList), saved);
+  EXPECT_EQ(EtherCATMasterXml(load.value), saved);
 }
 
 TEST(EtherCATFile, SlavesThatCannotBeRebuiltAreLeftOutAlone) {
@@ -269,7 +269,7 @@ TEST(EtherCATFile, SlavesThatCannotBeRebuiltAreLeftOutAlone) {
   DevList list;
   for (int i = 0; i < 5; ++i) list.push_back(p.Slave(i % 2));
   for (size_t i = 0; i < list.size(); ++i) list[i]->Mnemonic = "slave " + std::to_string(i);
-  auto doc = LoadXmlBytes(EtherCATMasterToXml(list), "saved");
+  auto doc = LoadXmlBytes(EtherCATMasterXml(list), "saved");
   ASSERT_TRUE(doc.ok());
   std::vector<pugi::xml_node> devices;
   for (pugi::xml_node d : (*doc)->child(names::kRoot).child(names::kListDevices).children()) devices.push_back(d);
@@ -283,21 +283,25 @@ TEST(EtherCATFile, SlavesThatCannotBeRebuiltAreLeftOutAlone) {
   renamed.child(names::kMnemonic).text().set("renamed");
   (*doc)->child(names::kRoot).child(names::kListDevices).prepend_child(pugi::node_comment).set_value("c");
 
-  const EtherCATMasterLoad load = LoadText(p, XmlToString(**doc));
-  ASSERT_EQ(load.devList.size(), 2u);
-  EXPECT_EQ(load.devList[0]->Mnemonic, "slave 0");
-  EXPECT_EQ(load.devList[1]->Mnemonic, "renamed");
-  ASSERT_EQ(load.dropped.size(), 4u);
-  EXPECT_NE(load.dropped[0].find("Slave 2 (missing.xml)"), std::string::npos) << load.dropped[0];
-  EXPECT_NE(load.dropped[1].find("number of devices, 2"), std::string::npos) << load.dropped[1];
-  EXPECT_NE(load.dropped[2].find("no device number"), std::string::npos) << load.dropped[2];
+  const Loaded<DevList> load = LoadText(p, XmlToString(**doc));
+  ASSERT_EQ(load.value.size(), 2u);
+  EXPECT_EQ(load.value[0]->Mnemonic, "slave 0");
+  EXPECT_EQ(load.value[1]->Mnemonic, "renamed");
+  // Each is a problem naming the file; the next save keeps the file before it drops them.
+  ASSERT_EQ(load.problems.size(), 4u);
+  EXPECT_TRUE(load.keepBeforeSave);
+  EXPECT_EQ(load.problems[0], "The file " + PathText(p.masterFile()) + ": slave 2 (missing.xml) is left out: its ESI file is not in " +
+                                  PathText(p.esiDir()) + ".");
+  EXPECT_NE(load.problems[1].find("number of devices, 2"), std::string::npos) << load.problems[1];
+  EXPECT_NE(load.problems[2].find("no device number"), std::string::npos) << load.problems[2];
+  EXPECT_NE(load.problems[3].find("slave 5 (../test.xml)"), std::string::npos) << load.problems[3];
 
   // An ESI file that does not decode drops its slaves too, with the decoder's reason.
   p.WriteEsi("test.xml", "<EtherCATInfo><Vendor>");
-  const EtherCATMasterLoad broken = Load_Configuration(p.dir());
-  EXPECT_TRUE(broken.devList.empty());
-  ASSERT_EQ(broken.dropped.size(), 6u);
-  EXPECT_NE(broken.dropped[0].find("not well-formed"), std::string::npos) << broken.dropped[0];
+  const Loaded<DevList> broken = Load_Configuration(p.dir());
+  EXPECT_TRUE(broken.value.empty());
+  ASSERT_EQ(broken.problems.size(), 6u);
+  EXPECT_NE(broken.problems[0].find("not well-formed"), std::string::npos) << broken.problems[0];
 }
 
 TEST(EtherCATFile, AnEsiFileWithFewerPdosKeepsWhatStillExists) {
@@ -313,7 +317,7 @@ TEST(EtherCATFile, AnEsiFileWithFewerPdosKeepsWhatStillExists) {
   s.PD_In_List[0]->Entry_List[0].Position = "1";  // Status: Value
   s.PD_In_List[0]->Entry_List[1].Position = "2";  // Status: the added candidate
   s.PD_In_List[1]->Entry_List[0].Position = "3";  // Extra: Counter
-  ASSERT_TRUE(Save_Configuration(p.masterFile(), list, false).ok());
+  ASSERT_TRUE(WriteEtherCATMaster(p.masterFile(), list).ok());
 
   // The vendor's new file: the first TxPDO has one entry only, the second is gone.
   std::string fewer = testing::kEtherCATTestEsi;
@@ -326,9 +330,9 @@ TEST(EtherCATFile, AnEsiFileWithFewerPdosKeepsWhatStillExists) {
   cut("<TxPdo><Index>#x1a01</Index>", "<RxPdo");
   p.WriteEsi("test.xml", fewer);
 
-  const EtherCATMasterLoad load = Load_Configuration(p.dir());
-  ASSERT_EQ(load.devList.size(), 1u);
-  const TESI_File& r = *load.devList[0];
+  const Loaded<DevList> load = Load_Configuration(p.dir());
+  ASSERT_EQ(load.value.size(), 1u);
+  const TESI_File& r = *load.value[0];
   ASSERT_EQ(r.PDO_Mapping.Tx.size(), 1u);
   EXPECT_TRUE(r.PDO_Mapping.Tx[0].PDO_Map_Select);
   EXPECT_EQ(r.PDO_Mapping.Tx[0].Removed, std::vector<bool>{false});
@@ -348,8 +352,8 @@ TEST(EtherCATFile, ReadingIsPositionalAndGoesAsFarAsItCan) {
   ChooseEverything(*list[0]);
   const TESI_File& chosen = *list[0];
   auto load = [&](const std::function<void(pugi::xml_node)>& edit) {
-    EtherCATMasterLoad l = LoadText(p, Edited(list, edit));
-    EXPECT_EQ(l.devList.size(), 1u);
+    Loaded<DevList> l = LoadText(p, Edited(list, edit));
+    EXPECT_EQ(l.value.size(), 1u);
     return l;
   };
   auto positions = [](const TESI_File& s, Direction d) {
@@ -367,20 +371,20 @@ TEST(EtherCATFile, ReadingIsPositionalAndGoesAsFarAsItCan) {
       pugi::xml_node m = d.child(names::kSlots_Conf).last_child().child(names::kSelected_Modules).first_child().next_sibling();
       m.remove_child(names::kName_Class);
     });
-    EXPECT_EQ(l.devList[0]->Slots_List[1].Select_Module[1], (TModuleForSlot{"#x20", "", "Digital Out", "Extension_1"}));
+    EXPECT_EQ(l.value[0]->Slots_List[1].Select_Module[1], (TModuleForSlot{"#x20", "", "Digital Out", "Extension_1"}));
   }
   {  // A process data record without Is_Slot ends the reading of its list.
     const auto l = load([](pugi::xml_node d) {
       d.child(names::kProcessData_List_Input).first_child().next_sibling().remove_child(names::kIs_Slot);
     });
-    EXPECT_EQ(positions(*l.devList[0], Direction::Input), (std::vector<std::string>{"1", "2", "3", "", "", "", ""}));
+    EXPECT_EQ(positions(*l.value[0], Direction::Input), (std::vector<std::string>{"1", "2", "3", "", "", "", ""}));
   }
   {  // An entry without counterpart ends it too; the earlier entries of that record count.
     const auto l = load([](pugi::xml_node d) {
       pugi::xml_node entries = d.child(names::kProcessData_List_Input).first_child().child(names::kEntry_List);
       entries.append_copy(entries.first_child());
     });
-    EXPECT_EQ(positions(*l.devList[0], Direction::Input), (std::vector<std::string>{"1", "2", "3", "", "", "", ""}));
+    EXPECT_EQ(positions(*l.value[0], Direction::Input), (std::vector<std::string>{"1", "2", "3", "", "", "", ""}));
   }
   {  // Slot records are addressed from the first record marked as one: a device record lost
      // before them does not shift them.
@@ -388,14 +392,14 @@ TEST(EtherCATFile, ReadingIsPositionalAndGoesAsFarAsItCan) {
       pugi::xml_node in = d.child(names::kProcessData_List_Input);
       in.remove_child(in.first_child().next_sibling());
     });
-    EXPECT_EQ(positions(*l.devList[0], Direction::Input), (std::vector<std::string>{"1", "2", "3", "", "7", "8", "9"}));
+    EXPECT_EQ(positions(*l.value[0], Direction::Input), (std::vector<std::string>{"1", "2", "3", "", "7", "8", "9"}));
   }
   {  // A missing element of an entry keeps what the rebuild gave.
     const auto l = load([](pugi::xml_node d) {
       d.child(names::kProcessData_List_Input).first_child().child(names::kEntry_List).first_child().remove_child(
           names::kPosition);
     });
-    EXPECT_EQ(positions(*l.devList[0], Direction::Input), (std::vector<std::string>{"", "2", "3", "4", "7", "8", "9"}));
+    EXPECT_EQ(positions(*l.value[0], Direction::Input), (std::vector<std::string>{"", "2", "3", "4", "7", "8", "9"}));
   }
   {  // Elements beyond the ESI's PDOs, entries and candidates are ignored.
     const auto l = load([](pugi::xml_node d) {
@@ -407,7 +411,7 @@ TEST(EtherCATFile, ReadingIsPositionalAndGoesAsFarAsItCan) {
       added.append_copy(added.first_child()).child(names::kIndex).text().set("99");
       added.append_copy(added.first_child()).child(names::kIndex).text().set("x");
     });
-    EXPECT_EQ(l.devList[0]->PDO_Mapping, chosen.PDO_Mapping);
+    EXPECT_EQ(l.value[0]->PDO_Mapping, chosen.PDO_Mapping);
   }
   {  // CoE objects: by position, extra ones ignored, children in any order, the first of a name.
     const auto l = load([](pugi::xml_node d) {
@@ -418,11 +422,11 @@ TEST(EtherCATFile, ReadingIsPositionalAndGoesAsFarAsItCan) {
       o.prepend_move(o.child(names::kTimeWrite));
       o.prepend_child(pugi::node_comment).set_value("note");
     });
-    EXPECT_EQ(l.devList[0]->COE_Objects_List.SetObjects(), chosen.COE_Objects_List.SetObjects());
+    EXPECT_EQ(l.value[0]->COE_Objects_List.SetObjects(), chosen.COE_Objects_List.SetObjects());
   }
   {  // Without Slots_Conf the slave keeps its default modules and still has every list.
     const auto l = load([](pugi::xml_node d) { d.remove_child(names::kSlots_Conf); });
-    const TESI_File& s = *l.devList[0];
+    const TESI_File& s = *l.value[0];
     EXPECT_EQ(s.Slots_List[1].Select_Module[1].ModuleIdent, "");
     EXPECT_EQ(s.COE_Objects_List.SetObjects(), chosen.COE_Objects_List.SetObjects());
     EXPECT_EQ(s.PDO_Mapping, chosen.PDO_Mapping);
@@ -431,36 +435,40 @@ TEST(EtherCATFile, ReadingIsPositionalAndGoesAsFarAsItCan) {
   }
   {  // Without PDO_Mapping the default mapping stands, and the places still find their records.
     const auto l = load([](pugi::xml_node d) { d.remove_child(names::kPDO_Mapping); });
-    EXPECT_EQ(l.devList[0]->PDO_Mapping.Tx[1].PDO_Map_Select, false);
-    EXPECT_EQ(positions(*l.devList[0], Direction::Input).front(), "1");
+    EXPECT_EQ(l.value[0]->PDO_Mapping.Tx[1].PDO_Map_Select, false);
+    EXPECT_EQ(positions(*l.value[0], Direction::Input).front(), "1");
   }
 }
 
 TEST(EtherCATFile, DamagedFileIsKeptAsBackupWhenReplaced) {
   const ProjectFolder p;
   const std::string damaged = "<EtherCAT_Master><EtherCAT_List_Devices><EtherCAT_Device>";
-  const EtherCATMasterLoad load = LoadText(p, damaged);
+  const Loaded<DevList> load = LoadText(p, damaged);
   EXPECT_TRUE(load.fileExists);
-  EXPECT_NE(load.problem.find("is not well-formed XML"), std::string::npos) << load.problem;
-  EXPECT_TRUE(load.devList.empty());
+  ASSERT_EQ(load.problems.size(), 1u);
+  EXPECT_EQ(load.problems[0], "The file " + PathText(p.masterFile()) +
+                                  " is not well-formed XML: an element is not closed (line 1, column 58).");
+  EXPECT_TRUE(load.value.empty());
 
   DevList list;
   list.push_back(p.Slave());
-  ASSERT_TRUE(Save_Configuration(p.masterFile(), list, !load.problem.empty()).ok());
+  SaveTarget target(p.masterFile(), load);
+  ASSERT_TRUE(Save_Configuration(target, list).ok());
   fs::path bak = p.masterFile();
   bak += ".bak";
   EXPECT_EQ(*ReadFileBytes(bak), damaged);
-  EXPECT_EQ(Load_Configuration(p.dir()).devList.size(), 1u);
-  // A sound file is replaced without a backup.
+  EXPECT_EQ(Load_Configuration(p.dir()).value.size(), 1u);
+  // Once: the next save replaces the file only, as a sound file is replaced.
   fs::remove(bak);
-  ASSERT_TRUE(Save_Configuration(p.masterFile(), list, false).ok());
+  ASSERT_TRUE(Save_Configuration(target, list).ok());
+  ASSERT_TRUE(WriteEtherCATMaster(p.masterFile(), list).ok());
   EXPECT_FALSE(fs::exists(bak));
 
   // A document without the expected elements is read as an empty list, without a problem.
   for (const char* other : {"<Other/>", "<!-- c --><EtherCAT_Master/>", "<EtherCAT_Master><Devices/></EtherCAT_Master>"}) {
-    const EtherCATMasterLoad l = LoadText(p, other);
-    EXPECT_TRUE(l.problem.empty()) << other;
-    EXPECT_TRUE(l.devList.empty()) << other;
+    const Loaded<DevList> l = LoadText(p, other);
+    EXPECT_TRUE(l.ok()) << other;
+    EXPECT_TRUE(l.value.empty()) << other;
   }
 }
 
@@ -472,19 +480,19 @@ TEST(EtherCATFile, SlavesShareWhatTheyOnlyRead) {
   DevList alone;
   for (int i = 0; i < 4; ++i) alone.push_back(p.Slave(i == 3 ? 1 : 0, i == 2 ? "other.xml" : "test.xml"));
   ChooseEverything(*alone[1]);
-  ASSERT_TRUE(Save_Configuration(p.masterFile(), alone, false).ok());
+  ASSERT_TRUE(WriteEtherCATMaster(p.masterFile(), alone).ok());
 
   EsiFileCache cache;
-  EtherCATMasterLoad load = ReadEtherCATMaster(*ReadFileBytes(p.masterFile()), "m", p.dir(), cache);
-  ASSERT_EQ(load.devList.size(), 4u);
+  Loaded<DevList> load = ParseEtherCATMaster(*ReadFileBytes(p.masterFile()), "m", p.dir(), cache);
+  ASSERT_EQ(load.value.size(), 4u);
   EXPECT_EQ(cache.DecodedFiles(), 2u);
-  DevList& shared = load.devList;
+  DevList& shared = load.value;
   EXPECT_EQ(shared[0]->EtherCATInfo, shared[1]->EtherCATInfo);
   EXPECT_EQ(shared[0]->EtherCATInfo, shared[3]->EtherCATInfo);
   EXPECT_NE(shared[0]->EtherCATInfo, shared[2]->EtherCATInfo);
   EXPECT_EQ(shared[0]->DeviceLists(), shared[1]->DeviceLists());
   EXPECT_NE(shared[0]->DeviceLists(), shared[3]->DeviceLists());
-  EXPECT_EQ(EtherCATMasterToXml(shared), EtherCATMasterToXml(alone));
+  EXPECT_EQ(EtherCATMasterXml(shared), EtherCATMasterXml(alone));
 
   // The first slave's choices change nothing of the second's, and the reverse.
   ChooseEverything(*shared[0]);
@@ -493,7 +501,7 @@ TEST(EtherCATFile, SlavesShareWhatTheyOnlyRead) {
   alone[1]->COE_Objects_List.SetSettings(0, TCoESettings{});
   shared[1]->Slots_List[0].Select_Module[0].ModuleIdent.clear();
   alone[1]->Slots_List[0].Select_Module[0].ModuleIdent.clear();
-  EXPECT_EQ(EtherCATMasterToXml(shared), EtherCATMasterToXml(alone));
+  EXPECT_EQ(EtherCATMasterXml(shared), EtherCATMasterXml(alone));
   EXPECT_NE(shared[0]->COE_Objects_List.SetObjects(), shared[1]->COE_Objects_List.SetObjects());
 }
 

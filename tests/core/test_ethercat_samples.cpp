@@ -69,20 +69,19 @@ TEST(EtherCATSamples, EverySampleAddsSavesAndLoadsIdentically) {
       if (import.devices.size() == 1) break;
     }
     const fs::path file = Set_Files(project.path()).EtherCAT_Master_File;
-    ASSERT_TRUE(Save_Configuration(file, devList, false).ok());
+    ASSERT_TRUE(WriteEtherCATMaster(file, devList).ok());
     const std::string first = *ReadFileBytes(file);
-    EXPECT_EQ(first, EtherCATMasterToXml(devList));
+    EXPECT_EQ(first, EtherCATMasterXml(devList));
 
     // The streamed file is the document as the XML library itself writes it.
     auto doc = LoadXmlBytes(first, "saved");
     ASSERT_TRUE(doc.ok()) << doc.message();
     EXPECT_EQ(XmlToString(**doc), first);
 
-    const EtherCATMasterLoad load = Load_Configuration(project.path());
-    EXPECT_TRUE(load.problem.empty()) << load.problem;
-    EXPECT_TRUE(load.dropped.empty()) << load.dropped.front();
-    ASSERT_EQ(load.devList.size(), devList.size());
-    EXPECT_EQ(EtherCATMasterToXml(load.devList), first);
+    const Loaded<DevList> load = Load_Configuration(project.path());
+    EXPECT_TRUE(load.ok()) << load.problems.front();
+    ASSERT_EQ(load.value.size(), devList.size());
+    EXPECT_EQ(EtherCATMasterXml(load.value), first);
   }
   EXPECT_EQ(files, 14u);
 }
