@@ -1,47 +1,52 @@
 #pragma once
-// The four tables of the EtherCAT master dialog as the core sees them: for each column its kind,
-// its header and hint texts, and how a row's cell reads and writes the slaves. The dialog's table
-// model turns these into cells (a check box column reads and writes "Y"/"N"), so a table never
-// holds a copy of the slaves' values and no cell can point at the wrong record.
-//
-// Rows are counted from 0 here (the tables show them from 1, after the header row):
-//   the slave table: one row per slave of the DevList, the slave itself, `row` its position;
-//   the process data tables: one row per entry of the selected slave (ProcessDataRows);
-//   the CoE table: one row per CoE object of the selected slave.
+// The four tables of the EtherCAT master dialog as column descriptors over the slaves
+// (grid/TableBinding.h): the slave table over the slaves themselves, the two process data tables
+// over one slave's entries, the CoE table over one slave's CoE objects. The dialog binds them; every
+// cell reads and writes the slave it shows, each text stored as typed and checked on OK.
 
-#include <array>
 #include <cstddef>
-#include <string>
-#include <string_view>
+#include <vector>
 
 #include "ethercat/EtherCATMaster.h"
+#include "grid/TableBinding.h"
 
 namespace swt::ethercat {
 
-enum class ColumnKind {
-  RowNumber,  // column 0: the row's number from 1
-  ReadOnly,
-  Edit,       // any text, kept as typed until the data check
-  Check,      // "Y" or "N"
+// One process data entry of a slave, a row of ACG_EtherCATM_PD_Input or _Output. The handles
+// point into the slave's lists: rows are made again after the lists are rebuilt (a new mapping,
+// another module in a slot).
+struct ProcessDataEntryRow {
+  const TESI_File* slave = nullptr;
+  const TPD_Def* pdo = nullptr;
+  TPD_Entry_Def* entry = nullptr;
+  bool slot = false;  // brought by a slot module
 };
 
-struct Column {
-  ColumnKind kind;
-  int header;  // text index of the header
-  int hint;    // text index of the header's hint; 0 for none
-  // The cell of row `row` of `slave`'s table (of the slave itself in the slave table).
-  std::string (*get)(const TESI_File& slave, size_t row);
-  // Stores what was typed; null for a cell that is not edited. A check box column takes "Y" as
-  // checked and any other text as not.
-  void (*set)(TESI_File& slave, size_t row, std::string_view text);
+// One CoE object of a slave, a row of ACG_EtherCATM_COE_Object.
+struct CoEObjectRow {
+  TESI_File* slave = nullptr;
+  size_t index = 0;
 };
 
-const std::array<Column, 8>& DevicesColumns();
-const std::array<Column, 8>& ProcessDataColumns(Direction d);
-const std::array<Column, 17>& CoEColumns();
+// The rows, in the order the tables show them (device entries first, then slot entries).
+std::vector<TESI_File*> SlaveRows(DevList& devList);
+std::vector<ProcessDataEntryRow> ProcessDataEntryRows(TESI_File& slave, Direction d);
+std::vector<CoEObjectRow> CoEObjectRows(TESI_File& slave);
 
-// Rows of a slave's lower tables.
-size_t ProcessDataRowCount(const TESI_File& slave, Direction d);
-size_t CoERowCount(const TESI_File& slave);
+// EtherCAT_Devices: "N" (from 1), Enable (Y/N), Device Name, Vendor Name, Product Code, Revision
+// Number (read-only, as the ESI writes them), Node Address and Mnemonic (edit); headers 5327 to
+// 5334, hints 5335 to 5341.
+std::vector<grid::Column<TESI_File>> DevicesColumns();
+
+// ACG_EtherCATM_PD_Input / _Output: "N", Slot ("Slot" for a slot entry), Name (device, PDO and entry
+// names joined by "_"), Type, Length (read-only), Position, Start Bit, Mnemonic (edit); headers 5342
+// to 5349 / 5357 to 5364, hints 5350 to 5356 / 5365 to 5371.
+std::vector<grid::Column<ProcessDataEntryRow>> ProcessDataColumns(Direction d);
+
+// ACG_EtherCATM_COE_Object: "N", Enable, Index, SubIndex, Name, Bit Length, Access, Pos Read, Start
+// Bit R, Time Read, Pos Write, Start Bit W, On Change, On CMD, On Timer, Time (ms), Mnemonic; headers
+// 5372 to 5388, hints 5389 to 5404. A setting typed is kept by the slave only while it differs from
+// the defaults.
+std::vector<grid::Column<CoEObjectRow>> CoEColumns();
 
 }  // namespace swt::ethercat
