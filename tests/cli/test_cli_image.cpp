@@ -218,7 +218,6 @@ TEST_F(CliProject, EverySampleAddedBuildsAndItsBank2ReadsBack) {
   const fs::path samples = SWT_ESI_SAMPLES_DIR;
   if (!fs::is_directory(samples)) GTEST_SKIP() << "no folder of ESI sample files (set SWT_ESI_SAMPLES)";
   // The configurations are made as a user makes them, with the EtherCAT configuration's own code.
-  if (!Has(RunCli({"--help"}).out, "\n  ethercat ")) GTEST_SKIP() << "swt4k20-cli has no ethercat command in this build";
   std::vector<fs::path> files;
   for (const auto& e : fs::directory_iterator(samples))
     if (e.is_regular_file() && e.path().extension() == ".xml") files.push_back(e.path());
