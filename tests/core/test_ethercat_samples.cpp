@@ -81,7 +81,10 @@ TEST(EtherCATSamples, EverySampleAddsSavesAndLoadsIdentically) {
     const Loaded<DevList> load = Load_Configuration(project.path());
     EXPECT_TRUE(load.ok()) << load.problems.front();
     ASSERT_EQ(load.value.size(), devList.size());
-    EXPECT_EQ(EtherCATMasterXml(load.value), first);
+    SaveTarget again(file, load);
+    ASSERT_TRUE(Save_Configuration(again, load.value).ok());
+    EXPECT_EQ(*ReadFileBytes(file), first);
+    EXPECT_FALSE(fs::exists(file.string() + ".bak"));  // a sound file is replaced without a copy
   }
   EXPECT_EQ(files, 14u);
 }
