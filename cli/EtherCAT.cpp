@@ -42,7 +42,7 @@ bool SaveSlaves(const fs::path& dir, const Loaded<DevList>& load) {
     Warn(st.message());
     return false;
   }
-  if (keeps) Warn("The earlier file is kept as " + PathText(file) + ".bak.");
+  if (keeps) Warn("The earlier file is kept as " + PathText(BackupPath(file)) + ".");
   return true;
 }
 
