@@ -43,7 +43,7 @@ bool SameFolder(const fs::path& a, const fs::path& b) {
 }
 
 Status CopyFile(const fs::path& from, const fs::path& to) {
-  auto bytes = ReadFileBytes(from);
+  auto bytes = ReadFileBytes(from, kEsiFileLimit);
   if (!bytes) return bytes.status();
   return WriteFileAtomic(to, *bytes);
 }
@@ -58,7 +58,7 @@ bool CopyInfoReferenceFile(const fs::path& FileNameGiven, const fs::path& esiFil
   std::error_code ec;
   const fs::path FileName = fs::absolute(FileNameGiven, ec);
   if (ec || !fs::is_regular_file(FileName, ec)) return fail("The file " + PathText(FileNameGiven) + " does not exist.");
-  auto bytes = ReadFileBytes(FileName);
+  auto bytes = ReadFileBytes(FileName, kEsiFileLimit);
   if (!bytes) return fail(bytes.message());
   auto xml = ParseEsiXml(std::move(*bytes), PathText(FileName));
   if (!xml) return fail(xml.message());

@@ -614,9 +614,10 @@ Loaded<DevList> ParseEtherCATMaster(std::string bytes, const std::string& name, 
 
 Loaded<DevList> Load_Configuration(const fs::path& projectDir) {
   EsiFileCache cache;
-  return ReadLoaded<DevList>(Set_Files(projectDir).EtherCAT_Master_File, [&](std::string& bytes, const std::string& name) {
-    return ParseEtherCATMaster(std::move(bytes), name, projectDir, cache);
-  });
+  return ReadLoaded<DevList>(Set_Files(projectDir).EtherCAT_Master_File, kEtherCATMasterFileLimit,
+                             [&](std::string& bytes, const std::string& name) {
+                               return ParseEtherCATMaster(std::move(bytes), name, projectDir, cache);
+                             });
 }
 
 }  // namespace swt::ethercat

@@ -68,7 +68,7 @@ TEST(EtherCATAdd, FileOutsideIsCopiedWithItsReferences) {
   // The copy replaces an earlier file of the name; the module file is then found in ESI_Files.
   Write(vendor.path() / "Coupler.xml", Referencing({R"(Coupler Modules\Modules.xml)"}) + "<!-- newer -->");
   ASSERT_TRUE(ImportEsiFile(p.dir(), vendor.path() / "Coupler.xml", texts).status.ok());
-  EXPECT_NE(ReadFileBytes(p.esiDir() / "Coupler.xml")->find("newer"), std::string::npos);
+  EXPECT_NE(ReadFileBytes(p.esiDir() / "Coupler.xml", kEsiFileLimit)->find("newer"), std::string::npos);
   DevList list;
   list.push_back(std::move(slave));
   ASSERT_TRUE(WriteEtherCATMaster(p.masterFile(), list).ok());

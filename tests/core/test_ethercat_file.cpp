@@ -47,11 +47,20 @@ TEST(EtherCATFile, EmptyListAndMissingFile) {
   EXPECT_TRUE(none.value.empty());
 
   ASSERT_TRUE(WriteEtherCATMaster(p.masterFile(), {}).ok());
-  EXPECT_EQ(*ReadFileBytes(p.masterFile()), "<EtherCAT_Master><EtherCAT_List_Devices/></EtherCAT_Master>");
+  EXPECT_EQ(*ReadFileBytes(p.masterFile(), kEtherCATMasterFileLimit),
+            "<EtherCAT_Master><EtherCAT_List_Devices/></EtherCAT_Master>");
   const Loaded<DevList> empty = Load_Configuration(p.dir());
   EXPECT_TRUE(empty.fileExists);
   EXPECT_TRUE(empty.ok());
   EXPECT_TRUE(empty.value.empty());
+
+  // A folder where the file is expected: an empty list with the reason.
+  fs::remove(p.masterFile());
+  fs::create_directory(p.masterFile());
+  const Loaded<DevList> folder = Load_Configuration(p.dir());
+  EXPECT_TRUE(folder.value.empty());
+  ASSERT_EQ(folder.problems.size(), 1u);
+  EXPECT_NE(folder.problems[0].find("folder"), std::string::npos) << folder.problems[0];
 }
 
 TEST(EtherCATFile, WhatTheWriterPutsWhere) {
@@ -236,7 +245,7 @@ TEST(EtherCATFile, EveryChoiceSurvivesASaveAndALoad) {
   ChooseEverything(*list[0]);
   list[1]->Enable = false;
   ASSERT_TRUE(WriteEtherCATMaster(p.masterFile(), list).ok());
-  const std::string saved = *ReadFileBytes(p.masterFile());
+  const std::string saved = *ReadFileBytes(p.masterFile(), kEtherCATMasterFileLimit);
 
   const Loaded<DevList> load = Load_Configuration(p.dir());
   ASSERT_EQ(load.value.size(), 2u);
@@ -456,7 +465,7 @@ TEST(EtherCATFile, DamagedFileIsKeptAsBackupWhenReplaced) {
   ASSERT_TRUE(Save_Configuration(target, list).ok());
   fs::path bak = p.masterFile();
   bak += ".bak";
-  EXPECT_EQ(*ReadFileBytes(bak), damaged);
+  EXPECT_EQ(*ReadFileBytes(bak, kEtherCATMasterFileLimit), damaged);
   EXPECT_EQ(Load_Configuration(p.dir()).value.size(), 1u);
   // Once: the next save replaces the file only, as a sound file is replaced.
   fs::remove(bak);
@@ -483,7 +492,7 @@ TEST(EtherCATFile, SlavesShareWhatTheyOnlyRead) {
   ASSERT_TRUE(WriteEtherCATMaster(p.masterFile(), alone).ok());
 
   EsiFileCache cache;
-  Loaded<DevList> load = ParseEtherCATMaster(*ReadFileBytes(p.masterFile()), "m", p.dir(), cache);
+  Loaded<DevList> load = ParseEtherCATMaster(*ReadFileBytes(p.masterFile(), kEtherCATMasterFileLimit), "m", p.dir(), cache);
   ASSERT_EQ(load.value.size(), 4u);
   EXPECT_EQ(cache.DecodedFiles(), 2u);
   DevList& shared = load.value;

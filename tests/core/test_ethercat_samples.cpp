@@ -70,7 +70,7 @@ TEST(EtherCATSamples, EverySampleAddsSavesAndLoadsIdentically) {
     }
     const fs::path file = Set_Files(project.path()).EtherCAT_Master_File;
     ASSERT_TRUE(WriteEtherCATMaster(file, devList).ok());
-    const std::string first = *ReadFileBytes(file);
+    const std::string first = *ReadFileBytes(file, kEtherCATMasterFileLimit);
     EXPECT_EQ(first, EtherCATMasterXml(devList));
 
     // The streamed file is the document as the XML library itself writes it.
@@ -83,7 +83,7 @@ TEST(EtherCATSamples, EverySampleAddsSavesAndLoadsIdentically) {
     ASSERT_EQ(load.value.size(), devList.size());
     SaveTarget again(file, load);
     ASSERT_TRUE(Save_Configuration(again, load.value).ok());
-    EXPECT_EQ(*ReadFileBytes(file), first);
+    EXPECT_EQ(*ReadFileBytes(file, kEtherCATMasterFileLimit), first);
     EXPECT_FALSE(fs::exists(file.string() + ".bak"));  // a sound file is replaced without a copy
   }
   EXPECT_EQ(files, 14u);
