@@ -8,6 +8,7 @@
 
 #include <functional>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include <pugixml.hpp>
@@ -406,8 +407,11 @@ TEST(EtherCATBlock, RefusesAFileWithoutAnElementTheBlockNeeds) {
   coeChildren.push_back(names::kCoE_Object_List);
   coeChildren.push_back(names::kInitCmd_List);
   std::vector<const char*> objectChildren;
-  for (const char* c : names::kCoEObjectChildren)
-    if (c != names::kName && c != names::kType && c != names::kMnemonic) objectChildren.push_back(c);
+  // Compared as texts: a sanitizer build keeps a copy of a literal per translation unit.
+  for (const char* c : names::kCoEObjectChildren) {
+    const std::string_view n = c;
+    if (n != names::kName && n != names::kType && n != names::kMnemonic) objectChildren.push_back(c);
+  }
   const std::vector<MissingCase> cases = {
       {device, "EtherCAT_Device 2",
        {names::kEnable, names::kVendor_ID, names::kProduct_Code, names::kRevision_Number, names::kNode_Address,
