@@ -13,6 +13,7 @@ void AddDumpBankCommand(CLI::App& app, int& exitStatus);
 void AddCheckCommand(CLI::App& app, int& exitStatus);
 void AddEsiCommand(CLI::App& app, int& exitStatus);
 void AddEtherCATCommand(CLI::App& app, int& exitStatus);
+void AddMapCommand(CLI::App& app, int& exitStatus);
 
 // True when `text` names an existing folder; otherwise says so on stderr.
 bool IsConfigurationFolder(const std::string& text);

@@ -35,6 +35,7 @@ int main(int argc, char** argv) {
   swt::cli::AddCheckCommand(app, exitStatus);
   swt::cli::AddEsiCommand(app, exitStatus);
   swt::cli::AddEtherCATCommand(app, exitStatus);
+  swt::cli::AddMapCommand(app, exitStatus);
   CLI11_PARSE(app, argc, argv);
   if (app.get_subcommands().empty()) std::fputs(app.help().c_str(), stdout);
   return OutputWritten() ? exitStatus : 1;
