@@ -17,6 +17,7 @@
 #include "UOpenConf.h"
 #include "UParGen.h"
 #include "USoftOptions.h"
+#include "dataarray/DataArray.h"
 #include "image/USaveBincc.h"
 #include "lang/TextFill.h"
 #include "project/Project.h"
@@ -278,6 +279,12 @@ void TFFabbroFirmWare::Open_Project() {
 void TFFabbroFirmWare::Change_Language() { SetLangOfAllForms(); }
 
 void TFFabbroFirmWare::Update_Device() {
+  // Conflicts and items out of the array pass every data check and the build; the user decides
+  // whether they reach the device. What the files cannot give is the build's to report.
+  const dataarray::DataArrayMap map = dataarray::ReadArrayFiles(G().Project_Dir).Map();
+  if (const auto question = dataarray::UpdateDeviceQuestion(map, G().LangStrings)) {
+    if (ShowMessage(this, MsgIcon::Question, MsgButtons::YesNo, ToQ(*question)) != MsgAnswer::Yes) return;
+  }
   // Both banks are built in memory first; a refusal leaves the earlier bank files as they were.
   ImageBuilder builder(G().Project_Dir);
   Status st = builder.Build_Image();

@@ -4,7 +4,9 @@
 #include <utility>
 
 #include "ethercat/EtherCATMasterFile.h"
+#include "image/Bank2.h"
 #include "image/EtherCATBlock.h"
+#include "lang/TextFill.h"
 #include "project/Project.h"
 #include "text/TextRules.h"
 
@@ -172,12 +174,16 @@ std::vector<EtherCATPlace> EtherCATPlaces(TESI_File& slave, int slaveRow, bool e
 
 namespace {
 
-void AddDeviceNet(std::vector<ArrayItem>& items, const devicenet::TSlave_DN& slave, int slaveRow) {
+// The converter maps at most bank2::kDNetMapEntries bytes of each direction (the build refuses more);
+// the map stops there too, so a file of millions of mapped bytes costs no more than the device's maps.
+void AddDeviceNet(std::vector<ArrayItem>& items, const devicenet::TSlave_DN& slave, int slaveRow, size_t (&mapped)[2]) {
   for (const auto side : {devicenet::ByteSide::In, devicenet::ByteSide::Out}) {
     const size_t count = slave.ByteCount(side);
-    for (size_t b = 0; b < count; ++b) {
+    size_t& used = mapped[side == devicenet::ByteSide::In ? 0 : 1];
+    for (size_t b = 0; b < count && used < bank2::kDNetMapEntries; ++b) {
       const auto offset = ParseIntegerText(slave.Offset(side, b));
       if (!offset || *offset < 0) continue;  // "None": the byte is not passed on
+      ++used;
       ArrayItem item;
       item.network = Network::DeviceNet;
       item.kind = ItemKind::Byte;
@@ -204,7 +210,8 @@ std::vector<ArrayItem> PlacedItems(const ethercat::DevList& slaves, const std::v
       if (p.placed) items.push_back(std::move(p.item));
     }
   }
-  for (size_t i = 0; i < dnet.size(); ++i) AddDeviceNet(items, dnet[i], static_cast<int>(i) + 1);
+  size_t mapped[2] = {0, 0};
+  for (size_t i = 0; i < dnet.size(); ++i) AddDeviceNet(items, dnet[i], static_cast<int>(i) + 1, mapped);
   return items;
 }
 
@@ -423,9 +430,35 @@ std::string SignalListCsv(const DataArrayMap& map) {
   return out;
 }
 
+std::optional<std::string> UpdateDeviceQuestion(const DataArrayMap& map, const TextTable& texts) {
+  const size_t conflicts = map.Count(FindingKind::Conflict), outside = map.Count(FindingKind::OutOfArray);
+  if (conflicts + outside == 0) return std::nullopt;
+  std::string text = FillText(texts[59], {static_cast<int64_t>(conflicts), static_cast<int64_t>(outside)});
+  // Faults come first in the findings' order.
+  for (size_t i = 0; i < conflicts + outside && i < kListedFaults; ++i) text += "\n- " + map.findings[i].message;
+  if (conflicts + outside > kListedFaults) {
+    text += "\n" + FillText(texts[60], {static_cast<int64_t>(conflicts + outside - kListedFaults)});
+  }
+  return text + "\n\n" + texts[61];
+}
+
 std::vector<std::string> ArrayFiles::Problems() const {
   std::vector<std::string> all = ethercat.problems;
   all.insert(all.end(), devicenet.problems.begin(), devicenet.problems.end());
+  for (const auto side : {devicenet::ByteSide::In, devicenet::ByteSide::Out}) {
+    size_t mapped = 0;
+    for (const devicenet::TSlave_DN& s : devicenet.value.slaves) {
+      for (size_t b = 0; b < s.ByteCount(side); ++b) {
+        const auto offset = ParseIntegerText(s.Offset(side, b));
+        if (offset && *offset >= 0) ++mapped;
+      }
+    }
+    if (mapped <= bank2::kDNetMapEntries) continue;
+    const std::string what = side == devicenet::ByteSide::In ? "input" : "output";
+    all.push_back("The offsets place " + std::to_string(mapped) + " DeviceNet " + what + " bytes; the converter maps " +
+                  std::to_string(bank2::kDNetMapEntries) + " and the build refuses more. Only the first " +
+                  std::to_string(bank2::kDNetMapEntries) + " are shown.");
+  }
   return all;
 }
 

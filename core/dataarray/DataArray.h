@@ -31,6 +31,7 @@
 
 #include "devicenet/DefOffset.h"
 #include "ethercat/EtherCATMaster.h"
+#include "lang/TextTable.h"
 #include "util/Loaded.h"
 
 namespace swt::dataarray {
@@ -137,6 +138,12 @@ std::vector<Connected> Connections(const DataArrayMap& map);
 // where they hold a comma, a quote or a line break, quotes doubled, CRLF line ends; UTF-8 with a
 // byte order mark, so a spreadsheet opens it as UTF-8.
 std::string SignalListCsv(const DataArrayMap& map);
+
+// The question asked before the device is updated with a configuration that has conflicts or items
+// out of the array (texts 59 to 61): the counts, the first kListedFaults of them, and whether to
+// go on; nothing when there is neither. Unfed and unused bits are not asked about.
+constexpr size_t kListedFaults = 5;
+std::optional<std::string> UpdateDeviceQuestion(const DataArrayMap& map, const TextTable& texts);
 
 // The configuration as the dialogs read it: EtherCAT_Master.xml as the EtherCAT dialog loads it,
 // DNETM_Net.xml and DNETM_DefOff.xml as the offset dialog reads them.

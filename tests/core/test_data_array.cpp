@@ -128,6 +128,22 @@ TEST(DataArray, ManyWritersOnOnePlaceGiveOneConflictEach) {
   }
 }
 
+TEST(DataArray, DeviceNetBytesBeyondTheConvertersMapsAreNamedNotMapped) {
+  ArrayFiles files;
+  files.devicenet.value.slaves = testing::MakeDeviceNet({{1, std::vector<std::string>(1000, "0"), {"1"}},
+                                                         {2, std::vector<std::string>(600, "None"), {}},
+                                                         {3, std::vector<std::string>(537, "5"), {}}});
+  ASSERT_EQ(files.Problems(), (std::vector<std::string>{
+                                  "The offsets place 1537 DeviceNet input bytes; the converter maps 1536 and the build "
+                                  "refuses more. Only the first 1536 are shown."}));
+  const DataArrayMap map = files.Map();
+  EXPECT_EQ(map.items.size(), 1536u + 1u);
+  // The output byte still counts; node 3's inputs stop at the map's last entry.
+  EXPECT_EQ(map.items[1000].role, Role::Reader);
+  EXPECT_EQ(map.items.back().nodeId, 3);
+  EXPECT_EQ(map.items.back().row, 535);
+}
+
 TEST(DataArray, SignalList) {
   const DataArrayProject p;
   ethercat::DevList slaves = p.Slaves({{true, {{"0", "0"}, {"0", "1"}}, {{"2", "0"}}, {}}});
@@ -137,20 +153,13 @@ TEST(DataArray, SignalList) {
   ASSERT_EQ(csv.rfind("\xEF\xBB\xBF", 0), 0u) << "a byte order mark, for spreadsheets to take UTF-8";
   const auto rows = testing::ParseCsv(csv.substr(3));
   ASSERT_TRUE(rows) << csv;
-  const testing::CsvRows expected = {
-      {"Side", "Slave or node", "Item", "Type", "Bits", "Direction", "Array place", "Mnemonic", "Connected items"},
-      {"EtherCAT", "Slave 1 Acme IO", "Acme IO_In_A", "BOOL", "1", "Input", "0.0", "Start, \"main\" line\r\nÜberdruck",
-       "DeviceNet Node 5 (slave row 1) Output byte 0 (0.0-0.7)"},
-      {"EtherCAT", "Slave 1 Acme IO", "Acme IO_In_B", "BOOL", "1", "Input", "0.1", "",
-       "DeviceNet Node 5 (slave row 1) Output byte 0 (0.0-0.7)"},
-      {"EtherCAT", "Slave 1 Acme IO", "Acme IO_Out_Q", "BOOL", "1", "Output", "2.0", "",
-       "DeviceNet Node 5 (slave row 1) Input byte 0 (2.0-2.7)"},
-      {"DeviceNet", "Node 5 (slave row 1)", "Input byte 0", "BYTE", "8", "Input", "2.0-2.7", "",
-       "EtherCAT Slave 1 Acme IO Acme IO_Out_Q (2.0)"},
-      {"DeviceNet", "Node 5 (slave row 1)", "Output byte 0", "BYTE", "8", "Output", "0.0-0.7", "",
-       "EtherCAT Slave 1 Acme IO Acme IO_In_A (0.0); EtherCAT Slave 1 Acme IO Acme IO_In_B (0.1)"},
-  };
-  EXPECT_EQ(*rows, expected);
+  // Every row has every field, whatever the mnemonic holds (the whole list: the command's test).
+  ASSERT_EQ(rows->size(), 1u + map.items.size());
+  for (const auto& row : *rows) EXPECT_EQ(row.size(), 9u);
+  EXPECT_EQ((*rows)[1][7], "Start, \"main\" line\r\nÜberdruck");
+  // A reader lists every writer of its bits, a writer its readers.
+  EXPECT_EQ((*rows)[5][8], "EtherCAT Slave 1 Acme IO Acme IO_In_A (0.0); EtherCAT Slave 1 Acme IO Acme IO_In_B (0.1)");
+  EXPECT_EQ((*rows)[3][8], "DeviceNet Node 5 (slave row 1) Input byte 0 (2.0-2.7)");
 }
 
 // The places the test device's slave got, as "row position.bit" texts per table.
