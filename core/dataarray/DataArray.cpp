@@ -178,11 +178,11 @@ namespace {
 // the map stops there too, so a file of millions of mapped bytes costs no more than the device's maps.
 void AddDeviceNet(std::vector<ArrayItem>& items, const devicenet::TSlave_DN& slave, int slaveRow, size_t (&mapped)[2]) {
   for (const auto side : {devicenet::ByteSide::In, devicenet::ByteSide::Out}) {
-    const size_t count = slave.ByteCount(side);
+    const devicenet::ByteList& bytes = slave.Bytes(side);
     size_t& used = mapped[side == devicenet::ByteSide::In ? 0 : 1];
-    for (size_t b = 0; b < count && used < bank2::kDNetMapEntries; ++b) {
-      const auto offset = ParseIntegerText(slave.Offset(side, b));
-      if (!offset || *offset < 0) continue;  // "None": the byte is not passed on
+    for (size_t b = 0; b < bytes.Count() && used < bank2::kDNetMapEntries; ++b) {
+      const int offset = bytes.OffsetValue(b);
+      if (offset < 0) continue;  // "None": the byte is not passed on
       ++used;
       ArrayItem item;
       item.network = Network::DeviceNet;
@@ -193,8 +193,8 @@ void AddDeviceNet(std::vector<ArrayItem>& items, const devicenet::TSlave_DN& sla
       item.row = static_cast<int>(b);
       item.type = "BYTE";
       item.bits = 8;
-      item.firstBit = int64_t{*offset} * 8;
-      item.mnemonic = slave.Mnemonic(side, b);
+      item.firstBit = int64_t{offset} * 8;
+      item.mnemonic = bytes.Mnemonic(b);
       items.push_back(std::move(item));
     }
   }
@@ -448,10 +448,8 @@ std::vector<std::string> ArrayFiles::Problems() const {
   for (const auto side : {devicenet::ByteSide::In, devicenet::ByteSide::Out}) {
     size_t mapped = 0;
     for (const devicenet::TSlave_DN& s : devicenet.value.slaves) {
-      for (size_t b = 0; b < s.ByteCount(side); ++b) {
-        const auto offset = ParseIntegerText(s.Offset(side, b));
-        if (offset && *offset >= 0) ++mapped;
-      }
+      const devicenet::ByteList& bytes = s.Bytes(side);
+      for (size_t b = 0; b < bytes.Count(); ++b) mapped += bytes.OffsetValue(b) >= 0 ? 1 : 0;
     }
     if (mapped <= bank2::kDNetMapEntries) continue;
     const std::string what = side == devicenet::ByteSide::In ? "input" : "output";

@@ -16,7 +16,8 @@
 //
 // The data checks test ranges only, so none of the findings below stops a dialog or a build; they
 // are what the configuration does with the array:
-//   out of the array: an item whose bits run outside its network's part of the array;
+//   out of the array: an item whose bits run outside its network's part of the array (a DeviceNet
+//   byte cannot: its reader takes offsets 0 to 1439 only and reports any other);
 //   conflict: two writers share a bit (the value would depend on which one the converter copies last);
 //   unfed: a reader covers bits that no writer writes;
 //   unused: a writer none of whose bits any reader reads (information).
