@@ -13,6 +13,7 @@
 #include "UBoot.h"
 #include "UDNet.h"
 #include "UDefOffset.h"
+#include "UEtherCATMaster.h"
 #include "UNew_Project.h"
 #include "UOpenConf.h"
 #include "UParGen.h"
@@ -180,6 +181,7 @@ void TFFabbroFirmWare::CreateForms() {
   FBoot = std::make_unique<TFBoot>(this);
   FDefOffset = std::make_unique<TFDefOffset>(this);
   FDNet = std::make_unique<TFDNet>(this);
+  FEtherCATMaster = std::make_unique<TFEtherCATMaster>(this);
 }
 
 void TFFabbroFirmWare::ShowConfigurationLines() {
@@ -247,6 +249,10 @@ void TFFabbroFirmWare::Btn_Click(QObject* sender) {
     return;
   }
   if (sender == Btn_CreateBin) return Update_Device();
+  if (sender == Btn_EtherCAT_Set_Access && FEtherCATMaster) {
+    FEtherCATMaster->exec();
+    return;
+  }
   if (sender == Btn_DNet_Net && FDNet) {
     FDNet->exec();
     return;

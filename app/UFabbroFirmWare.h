@@ -25,6 +25,7 @@ class TFParGen;
 class TFBoot;
 class TFDNet;
 class TFDefOffset;
+class TFEtherCATMaster;
 
 class TFFabbroFirmWare : public QWidget, public ILangForm {
   Q_OBJECT
@@ -83,6 +84,7 @@ class TFFabbroFirmWare : public QWidget, public ILangForm {
   std::unique_ptr<TFBoot> FBoot;
   std::unique_ptr<TFDNet> FDNet;
   std::unique_ptr<TFDefOffset> FDefOffset;
+  std::unique_ptr<TFEtherCATMaster> FEtherCATMaster;
 
  protected:
   void closeEvent(QCloseEvent* e) override;  // FormClose

@@ -144,4 +144,13 @@ std::vector<Column<CoEObjectRow>> CoEColumns() {
   };
 }
 
+std::vector<Column<DeviceChoice>> DeviceChoiceColumns() {
+  return {
+      grid::ReadOnlyColumn(5506, -1, 420, &DeviceChoice::Name),
+      grid::ReadOnlyColumn(5507, -1, 280, &DeviceChoice::VendorName),
+      grid::ReadOnlyColumn(5508, -1, 130, &DeviceChoice::ProductCode),
+      grid::ReadOnlyColumn(5509, -1, 130, &DeviceChoice::RevisionNo),
+  };
+}
+
 }  // namespace swt::ethercat

@@ -7,6 +7,7 @@
 #include <cstddef>
 #include <vector>
 
+#include "ethercat/AddSlave.h"
 #include "ethercat/EtherCATMaster.h"
 #include "grid/TableBinding.h"
 
@@ -48,5 +49,9 @@ std::vector<grid::Column<ProcessDataEntryRow>> ProcessDataColumns(Direction d);
 // 5372 to 5388, hints 5389 to 5404. A setting typed is kept by the slave only while it differs from
 // the defaults.
 std::vector<grid::Column<CoEObjectRow>> CoEColumns();
+
+// ACG of the device selection dialog, one row per device of an ESI file: Device Name, Vendor Name,
+// Product Code, Revision Number (texts 5506 to 5509), read-only, without a numbering column.
+std::vector<grid::Column<DeviceChoice>> DeviceChoiceColumns();
 
 }  // namespace swt::ethercat
