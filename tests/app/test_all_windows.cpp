@@ -23,6 +23,7 @@
 #include "Shell.h"
 #include "TGrid.h"
 #include "UFabbroFirmWare.h"
+#include "core/EtherCATTestSupport.h"
 #include "devicenet/DNetNet.h"
 #include "settings/Settings.h"
 
@@ -47,6 +48,14 @@ class AllWindows : public ::testing::Test {
     ASSERT_TRUE(devicenet::WriteDNetNet(projects / "Plant A" / "DNETM_Net.xml",
                                         {{"3", "4", "2", "Valve island"}, {"7", "2", "2", "Drive 1"}})
                     .ok());
+    // One EtherCAT slave, so that the EtherCAT master dialog has cells to edit.
+    const fs::path plant = projects / "Plant A";
+    ASSERT_TRUE(ethercat::MakeEsiFilesDir(plant).ok());
+    WriteText(ethercat::EsiFilesDir(plant) / "test.xml", kEtherCATTestEsi);
+    ethercat::DevList slaves;
+    slaves.push_back(ethercat::MakeSlave(
+        ethercat::ImportEsiFile(plant, ethercat::EsiFilesDir(plant) / "test.xml", TextTable()), 0));
+    ASSERT_TRUE(ethercat::WriteEtherCATMaster(plant / "EtherCAT_Master.xml", slaves).ok());
     main_ = std::make_unique<TFFabbroFirmWare>(exe_.path());
     main_->CreateForms();
     G().enable_jump_field_tables = false;

@@ -13,6 +13,7 @@
 #include "Shell.h"
 #include "UEtherCATMaster.h"
 #include "UEtherCATMaster_SelectDev.h"
+#include "UFabbroFirmWare.h"
 #include "core/EtherCATTestSupport.h"
 #include "lang/TextFill.h"
 
@@ -504,6 +505,56 @@ TEST_F(EtherCATMasterDialog, AddingAFileFromOutsideCopiesItWithItsModuleFiles) {
   EXPECT_EQ(ReadText(project_.esiDir() / "ref.xml"), referencing);
   EXPECT_EQ(ReadText(project_.esiDir() / "mods" / "m.xml"), modules);
   d.reject();
+}
+
+TEST_F(EtherCATMasterDialog, ASlaveThatCannotBeReadIsReportedAndTheOldFileKeptOnSave) {
+  project_.WriteEsi("gone.xml", testing::kEtherCATTestEsi);
+  DevList list;
+  list.push_back(project_.Slave(kModular, "gone.xml"));
+  list.push_back(project_.Slave(kOutputsOnly));
+  list.back()->Mnemonic = "stays";
+  list.back()->Enable = false;
+  ASSERT_TRUE(ethercat::WriteEtherCATMaster(G().EtherCAT_Master_File, list).ok());
+  fs::remove(project_.esiDir() / "gone.xml");
+  const std::string before = ReadText(G().EtherCAT_Master_File);
+
+  TFEtherCATMaster d;
+  {
+    ScriptedMessages boxes;
+    boxes.ExpectPrefix(MsgIcon::Error, "");
+    Show(d);
+    ASSERT_EQ(boxes.texts.size(), 1u);
+    EXPECT_TRUE(boxes.texts[0].contains("gone.xml")) << boxes.texts[0].toStdString();
+    EXPECT_TRUE(boxes.texts[0].endsWith(QString::fromStdString(
+        FillNames(TextTable::BuiltIn(5428), {"EtherCAT_Master.xml.bak"}))));
+  }
+  EXPECT_EQ(Mnemonics(d.DevList), std::vector<std::string>{"stays"});
+  d.Btn_OK->click();
+  EXPECT_EQ(d.result(), QDialog::Accepted);
+  EXPECT_EQ(ReadText(G().EtherCAT_Master_File.string() + ".bak"), before);
+  EXPECT_EQ(Mnemonics(ReadMaster()), std::vector<std::string>{"stays"});
+}
+
+TEST_F(EtherCATMasterDialog, StepThreeOfTheMainWindowOpensItOnTheActiveConfiguration) {
+  WriteMaster({{kModular, "from the file"}});
+  TempDir exe("main");
+  TFFabbroFirmWare main(exe.path());
+  main.CreateForms();
+  G().Project_Name = "Plant";
+  G().Project_Dir = project_.dir();
+  Set_Files();
+  ASSERT_NE(main.FEtherCATMaster, nullptr);
+  QString seen;
+  QString shown;
+  WhenModal([&](QWidget* modal) {
+    seen = modal->objectName();
+    shown = main.FEtherCATMaster->EtherCAT_Devices->Cells(ethercat::col::kMnemonic, 1);
+    static_cast<QDialog*>(modal)->reject();
+  });
+  main.Btn_Click(main.Btn_EtherCAT_Set_Access);
+  EXPECT_EQ(seen, "TFEtherCATMaster");
+  EXPECT_EQ(shown, "from the file");
+  main.close();
 }
 
 }  // namespace

@@ -23,6 +23,8 @@
 #include "UDNet.h"
 #include "UDefOffset.h"
 #include "UDownloadProgress.h"
+#include "UEtherCATMaster.h"
+#include "UEtherCATMaster_SelectDev.h"
 #include "UFabbroFirmWare.h"
 #include "UNew_Project.h"
 #include "UOpenConf.h"
@@ -88,6 +90,13 @@ struct Window {
   std::set<QString> fixed;
 };
 
+// Text indexes `from` to `to`.
+std::set<int> Range(int from, int to) {
+  std::set<int> out;
+  for (int i = from; i <= to; ++i) out.insert(i);
+  return out;
+}
+
 std::map<std::string, std::set<int>> Octets(const char* base, int firstText) {
   std::map<std::string, std::set<int>> out;
   for (int i = 0; i < 4; ++i) out[base + std::to_string(i + 1)] = {firstText + i};
@@ -106,6 +115,7 @@ TEST(EveryWindow, TakesEveryTextFromTheTextTableAndNamesOnlyControlsItHas) {
   auto options = std::make_unique<app::TFSoftOptions>();
   auto about = std::make_unique<app::TFAbout>();
   auto download = std::make_unique<app::TFDownloadProgress>();
+  auto ethercat = std::make_unique<app::TFEtherCATMaster>();
   about->FormShow();
 
   // A language switch brings the marker texts to every registered window.
@@ -232,6 +242,33 @@ TEST(EveryWindow, TakesEveryTextFromTheTextTableAndNamesOnlyControlsItHas) {
         "velmora.example", "OK"}},
       // So does the PLC download's progress window: a title and a bar.
       {download.get(), {{"ProgressBar1", {}}}, {"Download Progress"}},
+      {ethercat.get(),
+       {{"TFEtherCATMaster", {5300}},
+        {"L_SW_Desc", {5301}},
+        {"L_Devices_List", {5302}},
+        {"PC_EtherCAT", {5303, 5304}},
+        {"L_Process_Data", {5305}},
+        {"L_CoE_Object", {5306}},
+        {"PC_Process_Data", {5307, 5308}},
+        {"Btn_Add_EtherCAT_Slave", {5309, 5310}},
+        {"Btn_Delete_EtherCAT_Slave", {5311, 5312}},
+        {"Btn_Move_Up", {5424, 5425}},
+        {"Btn_Move_Down", {5426, 5427}},
+        {"Btn_Slots_Conf_EtherCAT_Slave", {5313, 5314}},
+        {"Btn_OK", {5315, 5316}},
+        {"Btn_Cancel", {5317, 5318}},
+        {"EtherCAT_Devices", Range(5327, 5341)},
+        {"ACG_EtherCATM_PD_Input", Range(5342, 5356)},
+        {"ACG_EtherCATM_PD_Output", Range(5357, 5371)},
+        {"ACG_EtherCATM_COE_Object", Range(5372, 5404)}},
+       {code, "PDO Map"}},
+      {ethercat->FEtherCATMaster_SelectDev.get(),
+       {{"TFEtherCATMaster_SelectDev", {5500}},
+        {"L_SW_Desc", {5501}},
+        {"Btn_OK", {5502, 5503}},
+        {"Btn_Cancel", {5504, 5505}},
+        {"ACG", {5506, 5507, 5508, 5509}}},
+       {code}},
   };
   for (auto& [name, texts] : Octets("E_EthConn_Pri_DNS_IP", 416)) windows[3].controls[name] = texts;
   for (auto& [name, texts] : Octets("E_EthConn_Sec_DNS_IP", 421)) windows[3].controls[name] = texts;
