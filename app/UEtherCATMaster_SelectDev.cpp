@@ -1,5 +1,6 @@
 #include "UEtherCATMaster_SelectDev.h"
 
+#include <QHeaderView>
 #include <QKeyEvent>
 
 #include "Shell.h"
@@ -23,6 +24,7 @@ TFEtherCATMaster_SelectDev::TFEtherCATMaster_SelectDev(QWidget* parent)
   ACG->SetRowSelect(true);
   ACG->setEditTriggers(QAbstractItemView::NoEditTriggers);
   ACG->setGeometry(8, 77, 984, 212);
+  ACG->horizontalHeader()->setStretchLastSection(true);
   // A double click or Enter on a device chooses it, as OK does.
   connect(ACG, &TGrid::DblClickCell, this, [this](int row, int) {
     if (row >= 1) Btn_OKClick();

@@ -2,7 +2,9 @@
 //   swt4k20-screenshots OUTPUT_DIR
 // The windows run on a scratch workspace with one configuration open.
 
+#include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 
 #include <QApplication>
@@ -18,10 +20,14 @@
 #include "UDNet.h"
 #include "UDefOffset.h"
 #include "UDownloadProgress.h"
+#include "UEtherCATMaster.h"
+#include "UEtherCATMaster_SelectDev.h"
 #include "UFabbroFirmWare.h"
 #include "UParGen.h"
 #include "USoftOptions.h"
 #include "devicenet/DNetNet.h"
+#include "ethercat/AddSlave.h"
+#include "ethercat/EtherCATMasterFile.h"
 #include "project/Project.h"
 #include "settings/Settings.h"
 #include "util/Files.h"
@@ -146,6 +152,64 @@ int main(int argc, char** argv) {
   options.hide();
   ok = Save(main.FAbout.get(), out, "about.png") && ok;
   main.FAbout->hide();
+
+  // The EtherCAT network: a coupler and a servo drive from real ESI files, the drive's first places
+  // set; then the device choice of a file that describes four devices.
+  const fs::path samples = SWT_ESI_SAMPLES_DIR;
+  if (!samples.empty()) {
+    namespace ec = swt::ethercat;
+    auto slaveOf = [](const char* file, int device) {
+      const ec::EsiImport import = ec::ImportEsiFile(G().Project_Dir, fs::path(SWT_ESI_SAMPLES_DIR) / file, G().LangStrings);
+      if (!import.status.ok()) std::fprintf(stderr, "%s\n", import.status.message().c_str());
+      return ec::MakeSlave(import, device);
+    };
+    ec::DevList network;
+    network.push_back(slaveOf("Beckhoff EK11xx.xml", 0));
+    network.push_back(slaveOf("SOMANET_CiA_402.xml", 0));
+    if (network[0] && network[1]) {
+      network[0]->NodeAddress = "1001";
+      network[0]->Mnemonic = "Coupler, cabinet 1";
+      swt::TESI_File& drive = *network[1];
+      drive.NodeAddress = "1002";
+      drive.Mnemonic = "Axis X";
+      int position = 0;
+      for (const auto& r : ec::ProcessDataRows(drive, ec::Direction::Input)) {
+        auto* e = const_cast<swt::TPD_Entry_Def*>(r.entry);
+        e->Position = std::to_string(position);
+        e->StartBit = "0";
+        e->Mnemonic = "X " + r.entry->Name;
+        position += std::max(1, std::atoi(r.entry->Bit_Len.c_str()) / 8);
+        if (position > 12) break;
+      }
+      for (size_t i = 0; i < 3 && i < drive.COE_Objects_List.size(); ++i) {
+        swt::TCoESettings set;
+        set.Enable = true;
+        set.PositionRead = std::to_string(100 + 4 * i);
+        set.BitAddressRead = "0";
+        set.TimeRead = "1000";
+        set.Mnemonic = "X identity " + std::to_string(i);
+        drive.COE_Objects_List.SetSettings(i, set);
+      }
+      (void)ec::WriteEtherCATMaster(G().EtherCAT_Master_File, network);
+      TFEtherCATMaster& master = *main.FEtherCATMaster;
+      master.show();
+      master.EtherCAT_Devices->SetCurrentCell(swt::ethercat::col::kMnemonic, 2);
+      ok = Save(&master, out, "ethercat-master.png") && ok;
+      master.PC_EtherCAT->setCurrentWidget(master.TS_CoE_Object);
+      ok = Save(&master, out, "ethercat-master-coe.png") && ok;
+      master.PC_EtherCAT->setCurrentWidget(master.TS_Process_Data);
+
+      const ec::EsiImport chassis = ec::ImportEsiFile(G().Project_Dir, samples / "NI9144.xml", G().LangStrings);
+      TFEtherCATMaster_SelectDev& select = *master.FEtherCATMaster_SelectDev;
+      select.Fill(chassis.devices);
+      select.ACG->SelectRow(2);
+      ok = Save(&select, out, "ethercat-select-device.png") && ok;
+      select.hide();
+      master.hide();
+    } else {
+      ok = false;
+    }
+  }
 
   TFDownloadProgress progress;
   progress.ProgressBar1->setValue(40);
