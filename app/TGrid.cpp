@@ -1,6 +1,8 @@
 #include "TGrid.h"
 
 #include <algorithm>
+#include <map>
+#include <tuple>
 
 #include <QAbstractTableModel>
 #include <QApplication>
@@ -11,6 +13,7 @@
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPixmap>
 #include <QStringListModel>
 #include <QStyledItemDelegate>
 #include <QTimer>
@@ -274,7 +277,7 @@ class TGridDelegate : public QStyledItemDelegate {
       check.state &= ~QStyle::State_HasFocus;
       check.state |= TGridModel::IsChecked(model_->Text(index.row(), index.column())) ? QStyle::State_On
                                                                                       : QStyle::State_Off;
-      style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &check, painter, w);
+      painter->drawPixmap(check.rect.topLeft(), CheckPixmap(check, style, w, painter->device()->devicePixelRatioF()));
       return;
     }
     QStyledItemDelegate::paint(painter, option, index);
@@ -350,6 +353,36 @@ class TGridDelegate : public QStyledItemDelegate {
   }
 
  private:
+  // The style's check box, drawn once per look and kept: a style draws it with gradients and
+  // colour blends, and a CoE table shows four check boxes a row.
+  QPixmap CheckPixmap(const QStyleOptionViewItem& check, QStyle* style, const QWidget* w, qreal dpr) const {
+    const CheckKey key{style, check.palette.cacheKey(), int(check.state), check.rect.size(), dpr};
+    auto it = checks_.find(key);
+    if (it != checks_.end()) return it->second;
+    if (checks_.size() > 64) checks_.clear();  // a new style or palette each time: stay small
+    QPixmap pm((QSizeF(check.rect.size()) * dpr).toSize());
+    pm.setDevicePixelRatio(dpr);
+    pm.fill(Qt::transparent);
+    QPainter p(&pm);
+    QStyleOptionViewItem at = check;
+    at.rect = QRect(QPoint(0, 0), check.rect.size());
+    style->drawPrimitive(QStyle::PE_IndicatorItemViewItemCheck, &at, &p, w);
+    p.end();
+    return checks_.emplace(key, pm).first->second;
+  }
+  struct CheckKey {
+    const QStyle* style;
+    qint64 palette;
+    int state;
+    QSize size;
+    qreal dpr;
+    bool operator<(const CheckKey& o) const {
+      return std::make_tuple(style, palette, state, size.width(), size.height(), dpr) <
+             std::make_tuple(o.style, o.palette, o.state, o.size.width(), o.size.height(), o.dpr);
+    }
+  };
+  mutable std::map<CheckKey, QPixmap> checks_;
+
   TGrid* grid_;
   TGridModel* model_;
 };

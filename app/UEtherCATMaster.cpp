@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QHeaderView>
 #include <QShowEvent>
+#include <QSignalBlocker>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -127,6 +128,7 @@ TFEtherCATMaster::TFEtherCATMaster(QWidget* parent) : QDialog(parent) {
   PC_EtherCAT->addTab(TS_CoE_Object, QString());
   PC_EtherCAT->setCurrentWidget(TS_Process_Data);
   PC_Process_Data->setCurrentWidget(TS_Process_Data_Input);
+  chosenPD_ = TS_Process_Data_Input;
   Splitter1->addWidget(PC_EtherCAT);
   Splitter1->setSizes({170, 335});
 
@@ -148,9 +150,15 @@ TFEtherCATMaster::TFEtherCATMaster(QWidget* parent) : QDialog(parent) {
   connect(EtherCAT_Devices, &TGrid::DblClickCell, this, [this](int row, int col) {
     if (row >= 1 && !EtherCAT_Devices->Binding()->Info(col).Editable()) Slots_Config();
   });
-  // A page shown or hidden takes an open edit with it to its slave first.
-  connect(PC_EtherCAT, &QTabWidget::currentChanged, this, [this](int) { CommitEdits(); });
-  connect(PC_Process_Data, &QTabWidget::currentChanged, this, [this](int) { CommitEdits(); });
+  // A page hidden takes an open edit with it to its slave first; a page shown gets its rows.
+  for (QTabWidget* pages : {PC_EtherCAT, PC_Process_Data}) {
+    connect(pages, &QTabWidget::currentChanged, this, [this](int) {
+      CommitEdits();
+      Bind_In_View();
+    });
+  }
+  connect(PC_Process_Data, &QTabWidget::currentChanged, this,
+          [this](int) { chosenPD_ = PC_Process_Data->currentWidget(); });
   connect(qApp, &QApplication::focusChanged, this, &TFEtherCATMaster::FocusChanged);
 
   connect(Btn_Add_EtherCAT_Slave, &QPushButton::clicked, this, &TFEtherCATMaster::Add_EtherCAT_Slave);
@@ -287,31 +295,63 @@ void TFEtherCATMaster::Show_Selected(bool force) {
 }
 
 void TFEtherCATMaster::Show_ProcessData() {
-  TESI_File* s = SelectedSlave();
-  const int in = PC_Process_Data->indexOf(TS_Process_Data_Input);
-  const int out = PC_Process_Data->indexOf(TS_Process_Data_Output);
-  if (!s) {
-    pdInput_.Unbind();
-    pdOutput_.Unbind();
-    PC_Process_Data->setTabVisible(in, false);
-    PC_Process_Data->setTabVisible(out, false);
-    return;
+  const TESI_File* s = SelectedSlave();
+  {
+    // Hiding the page in view shows the other; the page the user chose comes back with its slave.
+    const QSignalBlocker quiet(PC_Process_Data);
+    auto show = [this](QWidget* page, bool on) {
+      const int i = PC_Process_Data->indexOf(page);
+      if (PC_Process_Data->isTabVisible(i) != on) PC_Process_Data->setTabVisible(i, on);
+    };
+    show(TS_Process_Data_Input, s && s->GetPDInputEntryNum(true) > 0);
+    show(TS_Process_Data_Output, s && s->GetPDOutputEntryNum(true) > 0);
+    if (PC_Process_Data->currentWidget() != chosenPD_ && PC_Process_Data->isTabVisible(PC_Process_Data->indexOf(chosenPD_)))
+      PC_Process_Data->setCurrentWidget(chosenPD_);
   }
-  pdInput_.BindOwned(ethercat::ProcessDataEntryRows(*s, Direction::Input));
-  pdOutput_.BindOwned(ethercat::ProcessDataEntryRows(*s, Direction::Output));
-  PC_Process_Data->setTabVisible(in, s->GetPDInputEntryNum(true) > 0);
-  PC_Process_Data->setTabVisible(out, s->GetPDOutputEntryNum(true) > 0);
+  Bind_In_View();
 }
 
-void TFEtherCATMaster::Show_CoE() {
+void TFEtherCATMaster::Show_CoE() { Bind_In_View(); }
+
+bool TFEtherCATMaster::InView(const QWidget* page) const {
+  if (page == TS_CoE_Object) return PC_EtherCAT->currentWidget() == TS_CoE_Object;
+  return PC_EtherCAT->currentWidget() == TS_Process_Data && PC_Process_Data->currentWidget() == page &&
+         PC_Process_Data->isTabVisible(PC_Process_Data->indexOf(PC_Process_Data->currentWidget()));
+}
+
+void TFEtherCATMaster::Bind_In_View() {
+  // Only the table in view holds the selected slave's rows: a click on another slave costs the
+  // rows of one page, not those of all three (a drive has tens of thousands of CoE objects).
+  // The others let go of theirs and are bound when their page comes into view.
   TESI_File* s = SelectedSlave();
+  auto bindProcessData = [&](grid::RowBinding<ethercat::ProcessDataEntryRow>& rows, const TESI_File*& bound,
+                             const QWidget* page, Direction d) {
+    TESI_File* want = s && InView(page) ? s : nullptr;
+    if (want == bound) return;
+    if (want)
+      rows.BindOwned(ethercat::ProcessDataEntryRows(*want, d));
+    else
+      rows.Unbind();
+    bound = want;
+  };
+  bindProcessData(pdInput_, boundInput_, TS_Process_Data_Input, Direction::Input);
+  bindProcessData(pdOutput_, boundOutput_, TS_Process_Data_Output, Direction::Output);
+
+  // Without CoE objects the table shows its one empty row with Enable "N", in view or not.
   if (!s || s->COE_Objects_List.empty()) {
     coe_.Unbind();
+    boundCoE_ = nullptr;
     if (ACG_EtherCATM_COE_Object->Binding() != &noCoE_) ACG_EtherCATM_COE_Object->SetBinding(&noCoE_);
     return;
   }
   if (ACG_EtherCATM_COE_Object->Binding() != &coe_) ACG_EtherCATM_COE_Object->SetBinding(&coe_);
-  coe_.BindOwned(ethercat::CoEObjectRows(*s));
+  TESI_File* want = InView(TS_CoE_Object) ? s : nullptr;
+  if (want == boundCoE_) return;
+  if (want)
+    coe_.BindOwned(ethercat::CoEObjectRows(*want));
+  else
+    coe_.Unbind();
+  boundCoE_ = want;
 }
 
 void TFEtherCATMaster::Show_Button() {
@@ -334,7 +374,7 @@ void TFEtherCATMaster::Unbind_Lower() {
   pdInput_.Unbind();
   pdOutput_.Unbind();
   coe_.Unbind();
-  shown_ = nullptr;
+  shown_ = boundInput_ = boundOutput_ = boundCoE_ = nullptr;
 }
 
 void TFEtherCATMaster::Unbind_All() {

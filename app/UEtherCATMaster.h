@@ -110,6 +110,9 @@ class TFEtherCATMaster : public QDialog, public ILangForm {
   // Binds the lower tables to the selected slave; `force` even when it is the one shown.
   void Show_Selected(bool force);
   void Unbind_Lower();
+  // Binds the lower table in view to the selected slave and lets the others go.
+  void Bind_In_View();
+  bool InView(const QWidget* page) const;
   void Unbind_All();
   // The slave table's current row after its rows were bound again.
   void Select_Row(int row);
@@ -125,6 +128,12 @@ class TFEtherCATMaster : public QDialog, public ILangForm {
   grid::TextRows noDevices_, noCoE_;
   // The slave the lower tables show; null when none.
   const TESI_File* shown_ = nullptr;
+  // The process data page the user chose last; shown whenever the selected slave has it.
+  QWidget* chosenPD_ = nullptr;
+  // The slave each lower table is bound to; null while it shows no slave's rows.
+  const TESI_File* boundInput_ = nullptr;
+  const TESI_File* boundOutput_ = nullptr;
+  const TESI_File* boundCoE_ = nullptr;
   // The slave table's current column, kept when its rows are bound again (a move, a removal).
   int devicesCol_ = ethercat::col::kEnable;
   SaveTarget target_;

@@ -1,5 +1,6 @@
 #include "EsiGenerator.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <system_error>
 
@@ -221,10 +222,11 @@ void DrivePdo(std::string& out, const char* kind, const char* sm, int index, int
   Put(out, "\t\t\t\t</%s>\n", kind);
 }
 
-}  // namespace
+constexpr int kRecords = 150, kRecordItems = 16, kPlain = 200;
 
-std::string GenerateDriveEsi() {
-  constexpr int kRecords = 150, kRecordItems = 16, kPlain = 200, kTrace = 16384;
+// The drive: its two trace buffers `kTrace` elements each; `pdos` writes its PDOs.
+template <class Pdos>
+std::string Drive(int kTrace, Pdos pdos) {
   std::string out;
   out.reserve(4 << 20);
   out += "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n<EtherCATInfo Version=\"1.6\">\n"
@@ -238,10 +240,7 @@ std::string GenerateDriveEsi() {
          "Enable=\"1\">MBoxIn</Sm>\n"
          "\t\t\t\t<Sm StartAddress=\"#x1800\" ControlByte=\"#x64\" Enable=\"1\">Outputs</Sm>\n"
          "\t\t\t\t<Sm StartAddress=\"#x1c00\" ControlByte=\"#x20\" Enable=\"1\">Inputs</Sm>\n";
-  DrivePdo(out, "RxPdo", " Sm=\"2\"", 0x1600, 0x6040, 6);
-  DrivePdo(out, "RxPdo", "", 0x1601, 0x6060, 4);
-  DrivePdo(out, "TxPdo", " Sm=\"3\"", 0x1a00, 0x6041, 8);
-  DrivePdo(out, "TxPdo", "", 0x1a01, 0x6070, 4);
+  pdos(out);
   out += "\t\t\t\t<Mailbox DataLinkLayer=\"true\">\n\t\t\t\t\t<CoE SdoInfo=\"true\" PdoAssign=\"true\" PdoConfig=\"true\" "
          "CompleteAccess=\"true\">\n"
          "\t\t\t\t\t\t<InitCmd>\n\t\t\t\t\t\t\t<Transition>PS</Transition>\n\t\t\t\t\t\t\t<Index>#x6060</Index>\n"
@@ -280,6 +279,30 @@ std::string GenerateDriveEsi() {
   out += "\t\t\t\t\t\t</Objects>\n\t\t\t\t\t</Dictionary>\n\t\t\t\t</Profile>\n\t\t\t</Device>\n"
          "\t\t</Devices>\n\t</Descriptions>\n</EtherCATInfo>\n";
   return out;
+}
+
+}  // namespace
+
+std::string GenerateDriveEsi() {
+  return Drive(16384, [](std::string& out) {
+    DrivePdo(out, "RxPdo", " Sm=\"2\"", 0x1600, 0x6040, 6);
+    DrivePdo(out, "RxPdo", "", 0x1601, 0x6060, 4);
+    DrivePdo(out, "TxPdo", " Sm=\"3\"", 0x1a00, 0x6041, 8);
+    DrivePdo(out, "TxPdo", "", 0x1a01, 0x6070, 4);
+  });
+}
+
+std::string GenerateBigDriveEsi(int entriesEachWay, int coeObjects) {
+  // 2,750 objects besides the trace buffers, whose elements are one object each.
+  const int trace = std::max(1, (coeObjects - 2750) / 2);
+  return Drive(trace, [entriesEachWay](std::string& out) {
+    constexpr int kPerPdo = 250;
+    for (int p = 0; p * kPerPdo < entriesEachWay; ++p) {
+      const int n = std::min(kPerPdo, entriesEachWay - p * kPerPdo);
+      DrivePdo(out, "RxPdo", " Sm=\"2\"", 0x1600 + p, 0x6000, n);
+      DrivePdo(out, "TxPdo", " Sm=\"3\"", 0x1a00 + p, 0x6000, n);
+    }
+  });
 }
 
 std::filesystem::path LargeEsiFile(const std::filesystem::path& folder) {

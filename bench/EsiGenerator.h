@@ -14,6 +14,11 @@ std::string GenerateEsi(int devices, int objects);
 // trace buffers ARRAY [0..16383] OF DINT, which the slave preparation makes 35,518 CoE objects.
 std::string GenerateDriveEsi();
 
+// The same drive with `entriesEachWay` process data entries in each direction (TxPDOs and RxPDOs
+// of 250 entries, all in the default mapping) and about `coeObjects` CoE objects (the trace
+// buffers sized to make up the number; at least 2,752).
+std::string GenerateBigDriveEsi(int entriesEachWay, int coeObjects);
+
 // The benchmark file (300 devices of 500 objects, 30 MB or more) in `folder`, written once and
 // reused while its size matches.
 std::filesystem::path LargeEsiFile(const std::filesystem::path& folder);

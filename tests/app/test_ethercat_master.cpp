@@ -229,6 +229,7 @@ TEST_F(EtherCATMasterDialog, TheLowerTablesShowTheSelectedSlaveAndHideWhatItLack
     SCOPED_TRACE("a click on a slave with inputs shows the page again; device entries first, then slot entries");
     Click(d.EtherCAT_Devices, 2, 2);
     EXPECT_TRUE(d.PC_Process_Data->isTabVisible(in));
+    EXPECT_EQ(d.PC_Process_Data->currentWidget(), d.TS_Process_Data_Input) << "the page the user had";
     const TESI_File& s = *d.DevList[1];
     ASSERT_EQ(d.ACG_EtherCATM_PD_Input->RowCount(), s.GetPDInputEntryNum(true) + 1);
     EXPECT_EQ(d.ACG_EtherCATM_PD_Input->Cells(1, 1), "");
@@ -236,6 +237,9 @@ TEST_F(EtherCATMasterDialog, TheLowerTablesShowTheSelectedSlaveAndHideWhatItLack
     const int last = d.ACG_EtherCATM_PD_Input->RowCount() - 1;
     EXPECT_EQ(d.ACG_EtherCATM_PD_Input->Cells(0, last), QString::number(last)) << "numbered across both lists";
     EXPECT_EQ(d.ACG_EtherCATM_PD_Input->Cells(1, last), "Slot");
+    EXPECT_EQ(d.ACG_EtherCATM_COE_Object->RowCount(), 1) << "a page out of view holds no rows";
+    d.PC_EtherCAT->setCurrentWidget(d.TS_CoE_Object);
+    EXPECT_EQ(d.ACG_EtherCATM_PD_Input->RowCount(), 1);
     EXPECT_EQ(d.ACG_EtherCATM_COE_Object->RowCount(), static_cast<int>(s.COE_Objects_List.size()) + 1);
     EXPECT_EQ(d.ACG_EtherCATM_COE_Object->Cells(2, 1), "#x1000") << "as the dictionary writes it";
     EXPECT_TRUE(d.Btn_Slots_Conf_EtherCAT_Slave->isEnabled());
@@ -313,6 +317,7 @@ TEST_F(EtherCATMasterDialog, CancelAfterEditsLeavesTheFileAndTheNextShowingReloa
   Show(d);
   d.EtherCAT_Devices->SetCells(ethercat::col::kMnemonic, 1, "changed");
   d.ACG_EtherCATM_PD_Input->SetCells(ethercat::col::kPosition, 1, "5");
+  d.PC_EtherCAT->setCurrentWidget(d.TS_CoE_Object);
   Type(d.ACG_EtherCATM_COE_Object, ethercat::col::kCoEMnemonic, 1, "open edit");
   d.Btn_Move_Down->click();
   Add(d, project_.esiDir() / "test.xml", kModular);
@@ -327,8 +332,9 @@ TEST_F(EtherCATMasterDialog, CancelAfterEditsLeavesTheFileAndTheNextShowingReloa
 
   Show(d);
   EXPECT_EQ(Mnemonics(d.DevList), (std::vector<std::string>{"kept", "also kept"}));
-  EXPECT_EQ(d.ACG_EtherCATM_PD_Input->Cells(ethercat::col::kPosition, 1), "");
   EXPECT_EQ(d.ACG_EtherCATM_COE_Object->Cells(ethercat::col::kCoEMnemonic, 1), "");
+  d.PC_EtherCAT->setCurrentWidget(d.TS_Process_Data);
+  EXPECT_EQ(d.ACG_EtherCATM_PD_Input->Cells(ethercat::col::kPosition, 1), "");
   d.reject();
 }
 
