@@ -1,6 +1,7 @@
 #include "UEtherCATMaster.h"
 
 #include <algorithm>
+#include <iterator>
 #include <utility>
 
 #include <QApplication>
@@ -140,6 +141,14 @@ TFEtherCATMaster::TFEtherCATMaster(QWidget* parent) : QDialog(parent) {
 
   FEtherCATMaster_SelectDev = std::make_unique<TFEtherCATMaster_SelectDev>(this);
 
+  // The keyboard starts in the slave list and goes on to its buttons, the lower pages, OK, Cancel.
+  QWidget* const order[] = {EtherCAT_Devices,       Btn_Add_EtherCAT_Slave,         Btn_Delete_EtherCAT_Slave,
+                            Btn_Move_Up,            Btn_Move_Down,                  Btn_PDO_Mapping_EtherCAT_Slave,
+                            Btn_Slots_Conf_EtherCAT_Slave, PC_EtherCAT,             PC_Process_Data,
+                            ACG_EtherCATM_PD_Input, ACG_EtherCATM_PD_Output,        ACG_EtherCATM_COE_Object,
+                            Btn_OK,                 Btn_Cancel};
+  for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
+
   // The lower tables follow the slave table's current row, however it moves.
   connect(EtherCAT_Devices, &TGrid::CurrentCellChanged, this, [this](int col, int) {
     devicesCol_ = col;
@@ -230,6 +239,7 @@ void TFEtherCATMaster::showEvent(QShowEvent* e) {
   // the user's edits would be thrown away.
   if (e->spontaneous()) return;
   FormShow();
+  EtherCAT_Devices->setFocus(Qt::OtherFocusReason);
   // The box comes once the dialog stands, so the user sees what it could show.
   QTimer::singleShot(0, this, &TFEtherCATMaster::ReportLoadProblems);
 }
