@@ -172,6 +172,32 @@ TEST_F(EtherCATMasterDialog, ANewEnabledSlaveIsRefusedUntilItsPlacesAreSetAndPas
   EXPECT_EQ(saved[1]->NodeAddress, "65535");
 }
 
+TEST_F(EtherCATMasterDialog, ACoEObjectThatFailsTheCheckIsShownOnItsPage) {
+  WriteMaster({{kOutputsOnly, "first", false}, {kModular, "second"}});
+  TFEtherCATMaster d;
+  Show(d);
+  TESI_File& s = *d.DevList[1];
+  s.NodeAddress = "1";
+  for (const auto dir : {ethercat::Direction::Input, ethercat::Direction::Output}) {
+    for (size_t i = 0; TPD_Entry_Def* e = ethercat::ProcessDataEntry(s, dir, i); ++i) e->Position = e->StartBit = "0";
+  }
+  Click(d.EtherCAT_Devices, 2, 2);
+  d.PC_EtherCAT->setCurrentWidget(d.TS_CoE_Object);
+  d.ACG_EtherCATM_COE_Object->SetCells(ethercat::col::kCoEEnable, 1, "Y");  // "Device Type", read-only
+  d.PC_EtherCAT->setCurrentWidget(d.TS_Process_Data);
+  Click(d.EtherCAT_Devices, 2, 1);
+  {
+    ScriptedMessages boxes;
+    boxes.Expect(MsgIcon::Error, Filled(5414, {2, 1, 1999}));
+    d.Btn_OK->click();
+  }
+  EXPECT_EQ(d.SelectedIndex(), 1);
+  EXPECT_EQ(d.PC_EtherCAT->currentWidget(), d.TS_CoE_Object);
+  EXPECT_EQ(d.ACG_EtherCATM_COE_Object->Row(), 1);
+  EXPECT_EQ(d.ACG_EtherCATM_COE_Object->Col(), ethercat::col::kPositionRead);
+  d.reject();
+}
+
 TEST_F(EtherCATMasterDialog, MovesTakeTheCurrentRowWithTheSlaveAndDoNothingAtTheEnds) {
   WriteMaster({{kModular, "a"}, {kOutputsOnly, "b"}, {kModular, "c"}});
   TFEtherCATMaster d;
@@ -394,6 +420,15 @@ TEST_F(EtherCATMasterDialog, PdoMapAndSlotsConfigNeedASelectedSlaveWithSlots) {
     const QRect cell = d.EtherCAT_Devices->visualRect(d.EtherCAT_Devices->model()->index(0, 2));
     QTest::mouseClick(d.EtherCAT_Devices->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(d.EtherCAT_Devices->viewport(), Qt::LeftButton, {}, cell.center());
+  }
+  {
+    SCOPED_TRACE("a double click on an edit cell edits it");
+    ScriptedMessages none;
+    const QRect cell = d.EtherCAT_Devices->visualRect(d.EtherCAT_Devices->model()->index(0, ethercat::col::kNodeAddress));
+    QTest::mouseClick(d.EtherCAT_Devices->viewport(), Qt::LeftButton, {}, cell.center());
+    QTest::mouseDClick(d.EtherCAT_Devices->viewport(), Qt::LeftButton, {}, cell.center());
+    EXPECT_TRUE(d.EtherCAT_Devices->IsEditing());
+    d.CommitEdits();
   }
   Add(d, project_.esiDir() / "test.xml", kModular);
   EXPECT_TRUE(d.Btn_Slots_Conf_EtherCAT_Slave->isEnabled());
