@@ -17,7 +17,6 @@
 #include "ethercat/AddSlave.h"
 #include "ethercat/EtherCATMasterFile.h"
 #include "lang/TextFill.h"
-#include "util/Files.h"
 
 namespace swt::app {
 
@@ -264,8 +263,8 @@ void TFEtherCATMaster::ReportLoadProblems() {
   if (LoadProblems.isEmpty()) return;
   const QStringList shown = LoadProblems;
   LoadProblems.clear();
-  const std::string backup = PathText(G().EtherCAT_Master_File.filename()) + ".bak";
-  ShowError(this, shown.join(QLatin1Char('\n')) + QStringLiteral("\n\n") + ToQ(FillNames(FromQ(LS(5428)), {backup})));
+  ShowError(this, shown.join(QLatin1Char('\n')) + QStringLiteral("\n\n") +
+                      ToQ(FillNames(FromQ(LS(5428)), {target_.KeptName()})));
 }
 
 // ---- Showing -----------------------------------------------------------------------------------
