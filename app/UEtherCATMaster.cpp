@@ -25,7 +25,7 @@ namespace {
 using ethercat::Direction;
 
 // A one-row table in the columns of `like`, nothing editable: what a table shows when it has no
-// rows of the model (the Part's grids always keep one data row).
+// rows of the model: the program's tables always keep one data row.
 void MakeEmptyRow(const grid::TableBinding& like, grid::TextRows& rows) {
   std::vector<grid::ColumnInfo> columns;
   for (int c = 0; c < like.ColCount(); ++c) {
@@ -112,8 +112,8 @@ TFEtherCATMaster::TFEtherCATMaster(QWidget* parent) : QDialog(parent) {
   PC_Process_Data = new QTabWidget(TS_Process_Data);
   PC_Process_Data->setObjectName(QStringLiteral("PC_Process_Data"));
   TS_Process_Data->layout()->addWidget(PC_Process_Data);
-  TS_Process_Data_Input =
-      PageWithTable(PC_Process_Data, "TS_Process_Data_Input", "ACG_EtherCATM_PD_Input", ACG_EtherCATM_PD_Input, pdInput_);
+  TS_Process_Data_Input = PageWithTable(PC_Process_Data, "TS_Process_Data_Input", "ACG_EtherCATM_PD_Input",
+                                        ACG_EtherCATM_PD_Input, pdInput_);
   TS_Process_Data_Output = PageWithTable(PC_Process_Data, "TS_Process_Data_Output", "ACG_EtherCATM_PD_Output",
                                          ACG_EtherCATM_PD_Output, pdOutput_);
   PC_Process_Data->addTab(TS_Process_Data_Input, QString());
@@ -141,19 +141,28 @@ TFEtherCATMaster::TFEtherCATMaster(QWidget* parent) : QDialog(parent) {
   FEtherCATMaster_SelectDev = std::make_unique<TFEtherCATMaster_SelectDev>(this);
 
   // The keyboard starts in the slave list and goes on to its buttons, the lower pages, OK, Cancel.
-  QWidget* const order[] = {EtherCAT_Devices,       Btn_Add_EtherCAT_Slave,         Btn_Delete_EtherCAT_Slave,
-                            Btn_Move_Up,            Btn_Move_Down,                  Btn_PDO_Mapping_EtherCAT_Slave,
-                            Btn_Slots_Conf_EtherCAT_Slave, PC_EtherCAT,             PC_Process_Data,
-                            ACG_EtherCATM_PD_Input, ACG_EtherCATM_PD_Output,        ACG_EtherCATM_COE_Object,
-                            Btn_OK,                 Btn_Cancel};
+  QWidget* const order[] = {EtherCAT_Devices,
+                            Btn_Add_EtherCAT_Slave,
+                            Btn_Delete_EtherCAT_Slave,
+                            Btn_Move_Up,
+                            Btn_Move_Down,
+                            Btn_PDO_Mapping_EtherCAT_Slave,
+                            Btn_Slots_Conf_EtherCAT_Slave,
+                            PC_EtherCAT,
+                            PC_Process_Data,
+                            ACG_EtherCATM_PD_Input,
+                            ACG_EtherCATM_PD_Output,
+                            ACG_EtherCATM_COE_Object,
+                            Btn_OK,
+                            Btn_Cancel};
   for (size_t i = 1; i < std::size(order); ++i) setTabOrder(order[i - 1], order[i]);
 
   // The lower tables follow the slave table's current row, however it moves.
   connect(EtherCAT_Devices, &TGrid::CurrentCellChanged, this, [this](int col, int) {
     devicesCol_ = col;
-    Show_Selected(false);
+    Show_Selected();
   });
-  connect(EtherCAT_Devices, &TGrid::ClickCell, this, [this](int, int) { Show_Selected(false); });
+  connect(EtherCAT_Devices, &TGrid::ClickCell, this, [this](int, int) { Show_Selected(); });
   // A double click on what cannot be edited opens the slots; on an edit cell it edits.
   connect(EtherCAT_Devices, &TGrid::DblClickCell, this, [this](int row, int col) {
     if (row >= 1 && !EtherCAT_Devices->Binding()->Info(col).Editable()) Slots_Config();
@@ -290,12 +299,12 @@ void TFEtherCATMaster::Select_Row(int row) {
     row = std::min(row, static_cast<int>(DevList.size()));
     EtherCAT_Devices->SetCurrentCell(devicesCol_, row);
   }
-  Show_Selected(false);
+  Show_Selected();
 }
 
-void TFEtherCATMaster::Show_Selected(bool force) {
+void TFEtherCATMaster::Show_Selected() {
   const TESI_File* s = SelectedSlave();
-  if (force || s != shown_ || !s) {
+  if (s != shown_ || !s) {
     shown_ = s;
     Show_ProcessData();
     Show_CoE();
@@ -314,8 +323,9 @@ void TFEtherCATMaster::Show_ProcessData() {
     };
     show(TS_Process_Data_Input, s && s->GetPDInputEntryNum(true) > 0);
     show(TS_Process_Data_Output, s && s->GetPDOutputEntryNum(true) > 0);
-    if (PC_Process_Data->currentWidget() != chosenPD_ && PC_Process_Data->isTabVisible(PC_Process_Data->indexOf(chosenPD_)))
-      PC_Process_Data->setCurrentWidget(chosenPD_);
+    const int chosen = PC_Process_Data->indexOf(chosenPD_);
+    if (PC_Process_Data->currentIndex() != chosen && PC_Process_Data->isTabVisible(chosen))
+      PC_Process_Data->setCurrentIndex(chosen);
   }
   Bind_In_View();
 }
@@ -492,7 +502,7 @@ void TFEtherCATMaster::PDO_Mapping_Config() {
   // The mapping may rebuild the slave's process data: no table holds its entries meanwhile.
   Unbind_Lower();
   Open_PDO_Mapping(*s);
-  Show_Selected(true);
+  Show_Selected();
 }
 
 void TFEtherCATMaster::Slots_Config() {
@@ -508,7 +518,7 @@ void TFEtherCATMaster::Slots_Config() {
   }
   Unbind_Lower();
   Open_Slots(*s);
-  Show_Selected(true);
+  Show_Selected();
 }
 
 bool TFEtherCATMaster::Open_PDO_Mapping(TESI_File& /*slave*/) {

@@ -107,8 +107,8 @@ class TFEtherCATMaster : public QDialog, public ILangForm {
   bool Open_PDO_Mapping(TESI_File& slave);
   bool Open_Slots(TESI_File& slave);
 
-  // Binds the lower tables to the selected slave; `force` even when it is the one shown.
-  void Show_Selected(bool force);
+  // Shows the selected slave in the lower tables, unless they show it already.
+  void Show_Selected();
   void Unbind_Lower();
   // Binds the lower table in view to the selected slave and lets the others go.
   void Bind_In_View();

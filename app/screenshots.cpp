@@ -159,7 +159,8 @@ int main(int argc, char** argv) {
   if (!samples.empty()) {
     namespace ec = swt::ethercat;
     auto slaveOf = [](const char* file, int device) {
-      const ec::EsiImport import = ec::ImportEsiFile(G().Project_Dir, fs::path(SWT_ESI_SAMPLES_DIR) / file, G().LangStrings);
+      const ec::EsiImport import =
+          ec::ImportEsiFile(G().Project_Dir, fs::path(SWT_ESI_SAMPLES_DIR) / file, G().LangStrings);
       if (!import.status.ok()) std::fprintf(stderr, "%s\n", import.status.message().c_str());
       return ec::MakeSlave(import, device);
     };

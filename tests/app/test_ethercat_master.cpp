@@ -58,14 +58,14 @@ class EtherCATMasterDialog : public ::testing::Test {
 
   // EtherCAT_Master.xml with slaves of the test file's devices, each given `mnemonic` and enabled
   // as said.
-  struct SlaveSpec {
+  struct SlaveOf {
     int device;
     std::string mnemonic;
     bool enable = true;
   };
-  void WriteMaster(std::initializer_list<SlaveSpec> specs) {
+  void WriteMaster(std::initializer_list<SlaveOf> slaves) {
     DevList list;
-    for (const SlaveSpec& s : specs) {
+    for (const SlaveOf& s : slaves) {
       list.push_back(project_.Slave(s.device));
       list.back()->Mnemonic = s.mnemonic;
       list.back()->Enable = s.enable;
@@ -424,7 +424,8 @@ TEST_F(EtherCATMasterDialog, PdoMapAndSlotsConfigNeedASelectedSlaveWithSlots) {
   {
     SCOPED_TRACE("a double click on an edit cell edits it");
     ScriptedMessages none;
-    const QRect cell = d.EtherCAT_Devices->visualRect(d.EtherCAT_Devices->model()->index(0, ethercat::col::kNodeAddress));
+    const QRect cell =
+        d.EtherCAT_Devices->visualRect(d.EtherCAT_Devices->model()->index(0, ethercat::col::kNodeAddress));
     QTest::mouseClick(d.EtherCAT_Devices->viewport(), Qt::LeftButton, {}, cell.center());
     QTest::mouseDClick(d.EtherCAT_Devices->viewport(), Qt::LeftButton, {}, cell.center());
     EXPECT_TRUE(d.EtherCAT_Devices->IsEditing());
@@ -514,7 +515,8 @@ TEST_F(EtherCATMasterDialog, AddingAFileFromOutsideCopiesItWithItsModuleFiles) {
              "<Device><Type ProductCode=\"#x1\" RevisionNo=\"2\">T</Type><Name>Referencing</Name></Device>"
              "</Devices></Descriptions>");
   const std::string modules =
-      R"(<EtherCATModule><Modules><Module><Type ModuleIdent="#x1">M</Type><Name>Module</Name></Module></Modules></EtherCATModule>)";
+      R"(<EtherCATModule><Modules><Module><Type ModuleIdent="#x1">M</Type><Name>Module</Name></Module></Modules>)"
+      R"(</EtherCATModule>)";
   WriteText(outside / "ref.xml", referencing);
   WriteText(outside / "missing.xml", referencing);
   fs::create_directories(outside / "mods");
