@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test:
 #   the Release build (core, GUI, command line, replay of the fuzz corpora) under ctest,
-#   then the core tests and the fuzz corpora again under AddressSanitizer and UndefinedBehaviorSanitizer.
+#   then the core tests and the fuzz corpora again under AddressSanitizer and UndefinedBehaviorSanitizer,
+#   then the core and the command line built for Windows, their tests run under Wine.
 set -euo pipefail
 cd "$(dirname "$0")"
 ./scripts/install-deps.sh
@@ -19,5 +20,7 @@ cmake --build build-asan -j"$jobs" --target core_tests fuzz_esi fuzz_ethercat_bl
   fuzz_settings fuzz_pargen fuzz_devicenet fuzz_image fuzz_bank_dump
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j"$jobs" -L "core|fuzz" --timeout 900)
+
+./scripts/test-windows.sh build-win
 
 echo "All tests passed."

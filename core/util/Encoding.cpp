@@ -133,15 +133,13 @@ std::string Cp1252ToUtf8(std::string_view bytes) {
   return out;
 }
 
-std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
+namespace {
+
+// UTF-16 code units to UTF-8; `unit(i)` is the i-th of `units`.
+template <typename UnitAt>
+std::string Utf16UnitsToUtf8(size_t units, UnitAt unit) {
   std::string out;
-  out.reserve(bytes.size());
-  const size_t units = bytes.size() / 2;
-  auto unit = [&](size_t i) -> char16_t {
-    const auto a = static_cast<unsigned char>(bytes[2 * i]);
-    const auto b = static_cast<unsigned char>(bytes[2 * i + 1]);
-    return static_cast<char16_t>(bigEndian ? (a << 8) | b : (b << 8) | a);
-  };
+  out.reserve(units);
   for (size_t i = 0; i < units; ++i) {
     const char16_t u = unit(i);
     if (u >= 0xD800 && u <= 0xDBFF && i + 1 < units) {
@@ -155,6 +153,44 @@ std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
     AppendUtf8(out, (u >= 0xD800 && u <= 0xDFFF) ? 0xFFFD : u);
   }
   return out;
+}
+
+}  // namespace
+
+std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian) {
+  return Utf16UnitsToUtf8(bytes.size() / 2, [&](size_t i) -> char16_t {
+    const auto a = static_cast<unsigned char>(bytes[2 * i]);
+    const auto b = static_cast<unsigned char>(bytes[2 * i + 1]);
+    return static_cast<char16_t>(bigEndian ? (a << 8) | b : (b << 8) | a);
+  });
+}
+
+std::wstring WideFromUtf8(std::string_view utf8) {
+  std::wstring out;
+  out.reserve(utf8.size());
+  size_t pos = 0;
+  while (pos < utf8.size()) {
+    char32_t cp = NextCodePoint(utf8, pos);
+    if (sizeof(wchar_t) == 2 && cp >= 0x10000) {
+      cp -= 0x10000;
+      out.push_back(static_cast<wchar_t>(0xD800 + (cp >> 10)));
+      out.push_back(static_cast<wchar_t>(0xDC00 + (cp & 0x3FF)));
+    } else {
+      out.push_back(static_cast<wchar_t>(cp));
+    }
+  }
+  return out;
+}
+
+std::string Utf8FromWide(std::wstring_view wide) {
+  if constexpr (sizeof(wchar_t) == 2) {
+    return Utf16UnitsToUtf8(wide.size(), [&](size_t i) { return static_cast<char16_t>(wide[i]); });
+  } else {
+    std::string out;
+    out.reserve(wide.size());
+    for (wchar_t c : wide) AppendUtf8(out, static_cast<char32_t>(c));
+    return out;
+  }
 }
 
 std::string DecodeTextFile(std::string_view bytes) {

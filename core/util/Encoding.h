@@ -22,6 +22,11 @@ std::string Cp1252ToUtf8(std::string_view bytes);
 // UTF-16 code units to UTF-8; unpaired surrogates become U+FFFD, an odd last byte is dropped.
 std::string Utf16ToUtf8(std::string_view bytes, bool bigEndian);
 
+// UTF-8 text as the wide characters of the system's interfaces (UTF-16 on Windows, UTF-32
+// elsewhere) and back; invalid sequences and unpaired surrogates become U+FFFD.
+std::wstring WideFromUtf8(std::string_view utf8);
+std::string Utf8FromWide(std::wstring_view wide);
+
 // The text of a file, always valid UTF-8: a byte-order mark decides UTF-8, UTF-16 LE or UTF-16 BE
 // (the mark is removed; bytes that are not UTF-8 after a UTF-8 mark are taken as Windows-1252);
 // without a mark the bytes are UTF-8 when they are valid UTF-8, else Windows-1252.

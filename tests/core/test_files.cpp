@@ -419,5 +419,18 @@ TEST(Encodings, DecodeAndCompareTexts) {
   EXPECT_EQ(Trim("\t a b \r\n"), "a b");
 }
 
+// The text of the system's wide interfaces (command-line arguments, program starts, messages).
+TEST(Encodings, WideTextRoundTripsAndReplacesWhatIsInvalid) {
+  for (const char* text : {"plain", "Anlage \xC3\xBC", "\xE4\xB8\xAD\xE6\x96\x87", "\xF0\x9F\x98\x80 x"}) {
+    EXPECT_EQ(Utf8FromWide(WideFromUtf8(text)), text);
+  }
+  EXPECT_EQ(WideFromUtf8("\xC3\xBC\xE4\xB8\xAD"), std::wstring({wchar_t(0xFC), wchar_t(0x4E2D)}));
+  const std::wstring beyondBmp = sizeof(wchar_t) == 2 ? std::wstring({wchar_t(0xD83D), wchar_t(0xDE00)})
+                                                      : std::wstring(1, static_cast<wchar_t>(0x1F600));
+  EXPECT_EQ(WideFromUtf8("\xF0\x9F\x98\x80"), beyondBmp);
+  EXPECT_EQ(WideFromUtf8("a\xFC"), std::wstring({L'a', wchar_t(0xFFFD)}));
+  EXPECT_EQ(Utf8FromWide(std::wstring({wchar_t(0xD800), L'a'})), "\xEF\xBF\xBD" "a");  // unpaired surrogate
+}
+
 }  // namespace
 }  // namespace swt
