@@ -4,7 +4,21 @@
 #include <cstring>
 #include <vector>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#ifndef NOMINMAX
+#define NOMINMAX
+#endif
+// clang-format off: the ICMP headers need the types of the ones before them.
+#include <winsock2.h>
+#include <windows.h>
+#include <winternl.h>
+#include <iphlpapi.h>
+#include <icmpapi.h>
+// clang-format on
+
+#include "util/Encoding.h"
+#include "util/SystemError.h"
+#else
 #include <arpa/inet.h>
 #include <netinet/in.h>
 #include <sys/socket.h>
@@ -35,6 +49,118 @@ std::optional<std::array<uint8_t, 4>> ParseIPv4(std::string_view text) {
   return bytes;
 }
 
+#ifdef _WIN32
+
+namespace {
+
+// The text of a failure of the ICMP service: its own IP_ status codes, or a system error.
+std::string IcmpFailureText(DWORD code) {
+  if (code >= IP_STATUS_BASE && code <= MAX_IP_STATUS) {
+    WCHAR text[256];
+    DWORD size = 256;
+    if (GetIpErrorString(code, text, &size) == NO_ERROR) return Utf8FromWide(text);
+  }
+  return SystemErrorText(static_cast<long>(code));
+}
+
+// How long the system waits for one reply; the ping's own time-out is the same.
+constexpr DWORD kSystemTimeoutMs = static_cast<DWORD>(kEchoTimeout.count());
+
+}  // namespace
+
+// One request handed to the system: the reply buffer it writes into, and the event it signals
+// when it has written, which may be after the next Send.
+struct IcmpEchoClient::Request {
+  HANDLE event = nullptr;
+  std::vector<unsigned char> reply;
+  std::string data;
+  IPAddr target = 0;
+
+  ~Request() {
+    if (event) CloseHandle(event);
+  }
+  bool Ended(DWORD waitMs = 0) const { return WaitForSingleObject(event, waitMs) == WAIT_OBJECT_0; }
+};
+
+IcmpEchoClient::IcmpEchoClient() = default;
+
+IcmpEchoClient::~IcmpEchoClient() {
+  if (current_) retired_.push_back(std::move(current_));
+  ReapRetired(true);
+  if (icmp_) IcmpCloseHandle(static_cast<HANDLE>(icmp_));
+}
+
+void IcmpEchoClient::ReapRetired(bool wait) {
+  // A request ends by its reply or its time-out; the margin covers a busy system. A buffer whose
+  // request never ended is left to the system rather than freed under it.
+  const DWORD waitMs = wait ? kSystemTimeoutMs + 2000 : 0;
+  for (auto it = retired_.begin(); it != retired_.end();) {
+    if ((*it)->Ended(waitMs)) {
+      it = retired_.erase(it);
+    } else if (wait) {
+      (void)it->release();
+      it = retired_.erase(it);
+    } else {
+      ++it;
+    }
+  }
+}
+
+EchoSendResult IcmpEchoClient::Send(const std::string& host, std::string_view data) {
+  const auto address = ParseIPv4(host);
+  if (!address) {
+    return {EchoFailure::UnusableHost,
+            "\"" + host + "\" is no IPv4 address (four numbers from 0 to 255 separated by dots)."};
+  }
+  if (!icmp_) {
+    const HANDLE h = IcmpCreateFile();
+    if (h == INVALID_HANDLE_VALUE) {
+      return {EchoFailure::System, "The system does not let this program send pings: " +
+                                       IcmpFailureText(GetLastError()) + "."};
+    }
+    icmp_ = h;
+  }
+  // The reply of an earlier request no longer counts, but its buffer stays until the system is
+  // done with it.
+  if (current_) retired_.push_back(std::move(current_));
+  ReapRetired(false);
+
+  auto request = std::make_unique<Request>();
+  request->event = CreateEventW(nullptr, TRUE, FALSE, nullptr);
+  if (!request->event) {
+    return {EchoFailure::System, "The ping to " + host + " could not be sent: " + IcmpFailureText(GetLastError()) + "."};
+  }
+  request->data.assign(data.data(), data.size());
+  std::memcpy(&request->target, address->data(), 4);
+  // One reply, the data echoed, room for an ICMP error message, and the status block of a
+  // request that does not wait.
+  request->reply.resize(sizeof(ICMP_ECHO_REPLY) + data.size() + 8 + sizeof(IO_STATUS_BLOCK) + 64);
+  const DWORD sent = IcmpSendEcho2(static_cast<HANDLE>(icmp_), request->event, nullptr, nullptr, request->target,
+                                   request->data.data(), static_cast<WORD>(request->data.size()), nullptr,
+                                   request->reply.data(), static_cast<DWORD>(request->reply.size()), kSystemTimeoutMs);
+  const DWORD error = sent == 0 ? GetLastError() : ERROR_SUCCESS;
+  if (sent == 0 && error != ERROR_IO_PENDING) {
+    // Nothing is in flight: the system refused the request at once.
+    return {EchoFailure::System, "The ping to " + host + " could not be sent: " + IcmpFailureText(error) + "."};
+  }
+  current_ = std::move(request);
+  return {};
+}
+
+EchoPoll IcmpEchoClient::Poll() {
+  if (!current_ || !current_->Ended()) return EchoPoll::Pending;
+  const std::unique_ptr<Request> done = std::move(current_);
+  // A request that ended without an echo reply (its time-out, an unreachable host) is no reply:
+  // the caller's own time-out counts it.
+  if (IcmpParseReplies(done->reply.data(), static_cast<DWORD>(done->reply.size())) == 0) return EchoPoll::Pending;
+  const auto* reply = reinterpret_cast<const ICMP_ECHO_REPLY*>(done->reply.data());
+  if (reply->Status != IP_SUCCESS || reply->Address != done->target) return EchoPoll::Pending;
+  const std::string_view payload(static_cast<const char*>(reply->Data), reply->DataSize);
+  return payload == done->data ? EchoPoll::WithData : EchoPoll::Empty;
+}
+
+#else
+
 namespace {
 
 constexpr uint8_t kIcmpEchoReply = 0;
@@ -52,21 +178,6 @@ uint16_t InternetChecksum(const std::vector<uint8_t>& bytes) {
 uint16_t ReadBE16(const uint8_t* p) { return static_cast<uint16_t>(p[0] << 8 | p[1]); }
 
 }  // namespace
-
-#ifdef _WIN32
-
-IcmpEchoClient::IcmpEchoClient() = default;
-IcmpEchoClient::~IcmpEchoClient() = default;
-EchoSendResult IcmpEchoClient::OpenSocket() {
-  return {EchoFailure::System, "Pinging the device is not available on this system."};
-}
-EchoSendResult IcmpEchoClient::Send(const std::string& host, std::string_view) {
-  if (!ParseIPv4(host)) return {EchoFailure::UnusableHost, "\"" + host + "\" is no IPv4 address."};
-  return OpenSocket();
-}
-EchoPoll IcmpEchoClient::Poll() { return EchoPoll::Pending; }
-
-#else
 
 IcmpEchoClient::IcmpEchoClient() {
   static uint16_t counter = 0;

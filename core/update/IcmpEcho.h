@@ -2,14 +2,18 @@
 // The real ICMP echo client for IPv4.
 //
 // On Linux it uses an unprivileged ICMP datagram socket when the system allows one
-// (net.ipv4.ping_group_range), else a raw ICMP socket, which needs CAP_NET_RAW. Hosts are IPv4
-// addresses in dotted decimal form only; names are not resolved.
+// (net.ipv4.ping_group_range), else a raw ICMP socket, which needs CAP_NET_RAW. On Windows it is
+// the system's ICMP service (IcmpSendEcho2), asked without waiting: each request signals an event
+// when its reply or its time-out has come. Hosts are IPv4 addresses in dotted decimal form only;
+// names are not resolved.
 
 #include <array>
 #include <cstdint>
+#include <memory>
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "update/Ping.h"
 
@@ -29,6 +33,16 @@ class IcmpEchoClient final : public IEchoClient {
   EchoSendResult Send(const std::string& host, std::string_view data) override;
   EchoPoll Poll() override;
 
+#ifdef _WIN32
+ private:
+  struct Request;
+  void ReapRetired(bool wait);
+
+  void* icmp_ = nullptr;  // the ICMP handle, opened by the first Send
+  std::unique_ptr<Request> current_;
+  // Earlier requests still in the system's hands: their buffers live until each has ended.
+  std::vector<std::unique_ptr<Request>> retired_;
+#else
   // Whether the socket in use is a raw one (after the first successful Send).
   bool UsesRawSocket() const { return raw_; }
 
@@ -42,6 +56,7 @@ class IcmpEchoClient final : public IEchoClient {
   bool waiting_ = false;  // a request is out and its reply has not been seen
   std::array<uint8_t, 4> target_{};
   std::string data_;
+#endif
 };
 
 }  // namespace swt

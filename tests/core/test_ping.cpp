@@ -1,12 +1,24 @@
 #include <gtest/gtest.h>
 
+#include <array>
+#include <cstring>
 #include <deque>
 #include <string>
 #include <vector>
 
+#ifdef _WIN32
+// clang-format off: the ICMP headers need the types of the ones before them.
+#include <winsock2.h>
+#include <windows.h>
+#include <iphlpapi.h>
+#include <icmpapi.h>
+// clang-format on
+#endif
+
 #include "FakeClock.h"
 #include "update/IcmpEcho.h"
 #include "update/Ping.h"
+#include "util/SystemError.h"
 
 namespace swt {
 namespace {
@@ -142,8 +154,34 @@ TEST(IcmpEchoClient, RefusesUnusableHostsBeforeSendingAnything) {
   EXPECT_EQ(client.Poll(), EchoPoll::Pending);
 }
 
+#ifdef _WIN32
+// Windows always lets a program ping. Wine does only where its user may open an ICMP socket
+// (CAP_NET_RAW, or net.ipv4.ping_group_range); otherwise a request that does not wait ends at once
+// without reply and without a reason, so the reason is asked for by one request that waits.
+std::string WhyThereIsNoPing() {
+  const HANDLE icmp = IcmpCreateFile();
+  if (icmp == INVALID_HANDLE_VALUE) return "no ICMP handle: " + SystemErrorText(static_cast<long>(GetLastError()));
+  const std::array<uint8_t, 4> loopback{127, 0, 0, 1};
+  IPAddr address = 0;
+  std::memcpy(&address, loopback.data(), 4);
+  char data[] = "probe";
+  std::array<unsigned char, sizeof(ICMP_ECHO_REPLY) + 64> reply{};
+  const DWORD replies = IcmpSendEcho(icmp, address, data, sizeof data, nullptr, reply.data(), reply.size(), 1000);
+  const DWORD error = GetLastError();
+  IcmpCloseHandle(icmp);
+  if (replies == 0 && error != IP_REQ_TIMED_OUT) {
+    return "the system refuses ICMP echo requests (" + SystemErrorText(static_cast<long>(error)) +
+           "); under Wine its user needs CAP_NET_RAW or net.ipv4.ping_group_range";
+  }
+  return {};
+}
+#endif
+
 // The only real network traffic of the tests: echo requests to the loopback address.
 TEST(IcmpEchoClient, PingsTheLoopbackAddress) {
+#ifdef _WIN32
+  if (const std::string why = WhyThereIsNoPing(); !why.empty()) GTEST_SKIP() << why;
+#endif
   IcmpEchoClient client;
   const PingOutcome r = Send_Ping(client, "127.0.0.1", WaitHooks{});
   if (r.failure == EchoFailure::System) GTEST_SKIP() << "this system allows no ICMP socket: " << r.message;
