@@ -5,10 +5,13 @@
 #include <system_error>
 
 #include "util/Files.h"
+#include "util/SystemError.h"
 #include "util/Text.h"
 
 #ifdef _WIN32
 #include <windows.h>
+
+#include "util/Encoding.h"
 #else
 #include <fcntl.h>
 #include <sys/wait.h>
@@ -47,8 +50,10 @@ bool ProcessStarter::Start(const fs::path& program, const std::string& parameter
     CloseHandle(static_cast<HANDLE>(lastHandle_));
     lastHandle_ = nullptr;
   }
+  // The program is named by its path, never looked up along PATH; the parameters follow it on the
+  // command line as they stand.
   std::wstring commandLine = L"\"" + program.wstring() + L"\"";
-  if (!parameters.empty()) commandLine += L" " + PathFromText(parameters).wstring();
+  if (!parameters.empty()) commandLine += L" " + WideFromUtf8(parameters);
   STARTUPINFOW si{};
   si.cb = sizeof si;
   si.dwFlags = STARTF_USESHOWWINDOW;
@@ -58,7 +63,13 @@ bool ProcessStarter::Start(const fs::path& program, const std::string& parameter
   lastError_.clear();
   if (!CreateProcessW(program.c_str(), commandLine.data(), nullptr, nullptr, FALSE, 0, nullptr,
                       dir.empty() ? nullptr : dir.c_str(), &si, &pi)) {
-    lastError_ = std::system_category().message(static_cast<int>(GetLastError()));
+    // Some texts carry the program as an insert ("%1 is not a valid Win32 application").
+    const std::string reason = ReplaceAllIgnoreCase(SystemErrorText(static_cast<long>(GetLastError())), "%1",
+                                                    PathText(program));
+    std::error_code ec;
+    lastError_ = dir.empty() || fs::is_directory(workingDir, ec)
+                     ? reason
+                     : "its working folder " + PathText(workingDir) + " cannot be entered: " + reason;
     return false;
   }
   CloseHandle(pi.hThread);

@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
-#ifndef _WIN32
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <signal.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
@@ -18,6 +20,8 @@
 #include "support/TempDir.h"
 #include "update/ProgramStart.h"
 #include "util/Files.h"
+#include "util/SystemError.h"
+#include "util/Text.h"
 
 namespace swt {
 namespace {
@@ -137,6 +141,100 @@ TEST_F(ProcessStarterTest, LeavesAProgramRunningPastTheLimit) {
   ::kill(pid, SIGKILL);
   int status = 0;
   EXPECT_EQ(::waitpid(pid, &status, 0), pid);
+}
+
+#else
+
+// The Windows start, with a small Windows program of this build standing in for the tool.
+class ProcessStarterTest : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    // A folder name outside the ANSI code page: the start must pass it on as it is.
+    dir_ = fs::temp_directory_path() /
+           PathFromText("swt-start-" + std::to_string(GetCurrentProcessId()) + " Anlage \xC3\xBC \xE4\xB8\xAD");
+    fs::remove_all(dir_);
+    fs::create_directories(dir_);
+    tool_ = DownloadToolPath(dir_);
+    fs::copy_file(PathFromText(SWT_START_PROBE), tool_);
+  }
+  void TearDown() override { fs::remove_all(dir_); }
+
+  std::string Read(const fs::path& p) {
+    std::ifstream in(p, std::ios::binary);
+    std::stringstream ss;
+    ss << in.rdbuf();
+    return ss.str();
+  }
+  // The folder the probe ran in, and the rest of what it recorded.
+  std::pair<fs::path, std::string> Record() {
+    const std::string text = Read(dir_ / "ran.txt");
+    const size_t eol = text.find('\n');
+    if (text.rfind("ran in ", 0) != 0 || eol == std::string::npos) return {{}, text};
+    return {PathFromText(text.substr(7, eol - 7)), text.substr(eol + 1)};
+  }
+
+  fs::path dir_, tool_;
+};
+
+TEST_F(ProcessStarterTest, RunsTheProgramInItsFolderWithoutArgumentsAndWaitsForIt) {
+  EXPECT_EQ(tool_.filename(), fs::path("Skiff_Loader.exe"));
+  ASSERT_TRUE(WriteFileAtomic(dir_ / "Skiff_Loader.xml", "<Skiff_Loader/>").ok());
+  ProcessStarter starter;
+  // The exit code (3) is no failure: only the end counts.
+  EXPECT_EQ(Start_Program(starter, tool_, "", true, dir_, WaitHooks{}), ProgramWait::Ended);
+  const auto [folder, rest] = Record();
+  std::error_code ec;
+  EXPECT_TRUE(fs::equivalent(folder, dir_, ec)) << PathText(folder) << " is not " << PathText(dir_);
+  EXPECT_EQ(rest, "arguments:\nfound\ndone\n");
+  EXPECT_FALSE(starter.Running());
+}
+
+TEST_F(ProcessStarterTest, PassesTheBlankSeparatedParameters) {
+  ProcessStarter starter;
+  EXPECT_EQ(Start_Program(starter, tool_, "sleep 50", false, dir_, WaitHooks{}), ProgramWait::Ended);
+  EXPECT_EQ(Record().second, "arguments: [sleep] [50]\ndone\n");
+}
+
+TEST_F(ProcessStarterTest, ReportsProgramsThatCannotStart) {
+  ProcessStarter starter;
+  auto reason = [](DWORD code) { return std::system_category().message(static_cast<int>(code)); };
+  // Each failure says why, in the system's words, for the box that names the tool.
+  EXPECT_FALSE(starter.Start(dir_ / "missing.exe", "", false, dir_));
+  EXPECT_EQ(starter.LastStartError(), reason(ERROR_FILE_NOT_FOUND));
+  ASSERT_TRUE(WriteFileAtomic(dir_ / "plain.exe", "not a program").ok());
+  EXPECT_FALSE(starter.Start(dir_ / "plain.exe", "", false, dir_));
+  // The system's text names the program where it has a place for it ("%1 is not a valid Win32
+  // application"), and is in the user's language, not the ANSI code page.
+  EXPECT_EQ(starter.LastStartError(),
+            ReplaceAllIgnoreCase(SystemErrorText(ERROR_BAD_EXE_FORMAT), "%1", PathText(dir_ / "plain.exe")));
+  EXPECT_EQ(starter.LastStartError().find("%1"), std::string::npos);
+  EXPECT_NE(starter.LastStartError().find(PathText(dir_ / "plain.exe")), std::string::npos);
+  EXPECT_FALSE(starter.Start(tool_, "", false, dir_ / "no-such-folder"));
+  EXPECT_EQ(starter.LastStartError(), "its working folder " + PathText(dir_ / "no-such-folder") +
+                                          " cannot be entered: " + reason(ERROR_DIRECTORY));
+  EXPECT_FALSE(starter.Running());
+  EXPECT_EQ(Start_Program(starter, dir_ / "missing.exe", "", false, dir_, WaitHooks{}), ProgramWait::NotStarted);
+  EXPECT_EQ(Start_Program(starter, tool_, "", false, dir_, WaitHooks{}), ProgramWait::Ended);
+  EXPECT_EQ(starter.LastStartError(), "");
+}
+
+TEST_F(ProcessStarterTest, LeavesAProgramRunningPastTheLimit) {
+  ProcessStarter starter;
+  EXPECT_EQ(Start_Program(starter, tool_, "sleep 30000", false, dir_, WaitHooks{}, milliseconds(300)),
+            ProgramWait::TimeUp);
+  const DWORD pid = static_cast<DWORD>(starter.LastProcessId());
+  ASSERT_NE(pid, 0u);
+  EXPECT_TRUE(starter.Running());
+  const HANDLE process = OpenProcess(PROCESS_TERMINATE | SYNCHRONIZE | PROCESS_QUERY_LIMITED_INFORMATION, FALSE, pid);
+  ASSERT_NE(process, nullptr) << "the program was stopped";
+  DWORD code = 0;
+  EXPECT_TRUE(GetExitCodeProcess(process, &code));
+  EXPECT_EQ(code, STILL_ACTIVE);
+  // The test cleans up after itself: the one process it started, by its id.
+  TerminateProcess(process, 1);
+  EXPECT_EQ(WaitForSingleObject(process, 10000), WAIT_OBJECT_0);
+  CloseHandle(process);
+  EXPECT_FALSE(starter.Running());
 }
 
 #endif
