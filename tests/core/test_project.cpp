@@ -52,6 +52,27 @@ TEST_F(ProjectsDir, RefusalsCarryTheirTexts) {
   EXPECT_EQ(ListProjects(dir_), std::vector<std::string>{"Plant A"});
 }
 
+// What the name rules accept, the file system takes as it stands, on Windows as on Linux: names
+// near the reserved device names, non-ASCII names, blanks; and a later name that differs only in
+// letter case (non-ASCII letters too) is the same configuration.
+TEST_F(ProjectsDir, AcceptedNamesAreCreatedFoundAndRefusedAlikeOnEverySystem) {
+  const std::vector<std::string> names = {" leading blank", "Anlage \xC3\x9C", "COM10", "CONSOLE", "LPT0x", "nul-1",
+                                          "v1.2", "\xE4\xB8\xAD\xE6\x96\x87"};
+  for (const std::string& n : names) {
+    const CreateProjectResult r = CreateProject(dir_, n);
+    ASSERT_EQ(r.errorText, 0) << n;
+    EXPECT_EQ(PathText(r.projectDir.filename()), n);
+    EXPECT_TRUE(fs::is_directory(r.projectDir / "bin")) << n;
+  }
+  EXPECT_EQ(ListProjects(dir_), names);
+  EXPECT_EQ(FindFolderIgnoringCase(dir_, "anlage \xC3\xBC"), dir_ / PathFromText("Anlage \xC3\x9C"));
+  EXPECT_EQ(CreateProject(dir_, "ANLAGE \xC3\xBC").errorText, kTextNameExists);
+  EXPECT_EQ(CreateProject(dir_, "console").errorText, kTextNameExists);
+  for (const char* reserved : {"CON", "con.txt", "Nul.tar.gz", "COM1", "lpt9.x", "COM\xC2\xB9", "CONIN$", "aux "})
+    EXPECT_EQ(CreateProject(dir_, reserved).errorText, kTextNameInvalid) << reserved;
+  EXPECT_EQ(ListProjects(dir_), names);
+}
+
 TEST_F(ProjectsDir, ListIsSortedIgnoringCaseAndSkipsFiles) {
   for (const char* n : {"beta", "Alpha", "gamma", "Beta2"}) fs::create_directories(dir_ / n);
   ASSERT_TRUE(WriteFileAtomic(dir_ / "a-file.txt", "x").ok());
@@ -66,7 +87,13 @@ TEST_F(ProjectsDir, ExactNameWinsOverOtherCaseVariants) {
   // system's, so every variant must be found as itself, whichever comes first.
   const char* variants[] = {"PLANT A", "plant a", "Plant A", "pLANT a", "plant A"};
   for (const char* n : variants) fs::create_directories(dir_ / n);
-  for (const char* n : variants) EXPECT_EQ(FindFolderIgnoringCase(dir_, n), dir_ / n) << n;
+  // Where the file system ignores letter case (Windows) they are one folder, named as first made,
+  // and every variant finds it by its stored name.
+  const std::vector<std::string> stored = ListProjects(dir_);
+  const bool ignoresCase = stored.size() == 1;
+  if (ignoresCase) EXPECT_EQ(stored.front(), "PLANT A");
+  else EXPECT_EQ(stored.size(), std::size(variants));
+  for (const char* n : variants) EXPECT_EQ(FindFolderIgnoringCase(dir_, n), dir_ / (ignoresCase ? "PLANT A" : n)) << n;
   // Without the exact name, a variant is still found.
   EXPECT_EQ(FindFolderIgnoringCase(dir_, "PLANT a").parent_path(), dir_);
   // A name that is a path does not leave the folder.
