@@ -9,7 +9,7 @@
 # set-up takes the better part of half a minute), the objects.
 set -euo pipefail
 cd "$(dirname "$0")/.."
-build=${1:-build-win}
+build=$(realpath -m "${1:-build-win}")
 jobs=$(nproc)
 
 # pugixml from Debian's source package, the version the native build links, pinned by checksum.
@@ -37,8 +37,15 @@ if [ ! -f "$pugixml_src/.checked" ]; then
   touch "$pugixml_src/.checked"
 fi
 
-cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake -DCMAKE_BUILD_TYPE=Release \
-  -DSWT_BUILD_GUI=OFF -DSWT_BUILD_BENCH=OFF -DSWT_PUGIXML_SOURCE_DIR="$PWD/$pugixml_src" \
+# -O1: the build is for the tests, and compiles in about two thirds of the time -O3 takes.
+cmake -S . -B "$build" -G Ninja -DCMAKE_TOOLCHAIN_FILE=cmake/mingw-w64-x86_64.cmake \
+  -DCMAKE_BUILD_TYPE=Release -DCMAKE_CXX_FLAGS_RELEASE="-O1 -DNDEBUG" \
+  -DSWT_BUILD_GUI=OFF -DSWT_BUILD_BENCH=OFF -DSWT_PUGIXML_SOURCE_DIR="$pugixml_src" \
   -DSWT_GTEST_SOURCE_DIR=/usr/src/googletest
 cmake --build "$build" -j"$jobs" --target swt4k20-cli core_tests cli_tests
+
+# The Wine server of the build's prefix lingers a moment after the tests, with Wine's own helper
+# processes; the run ends when they have.
+wineserver=$(command -v wineserver || echo /usr/lib/wine/wineserver)
+trap 'WINEPREFIX="$build/wine" timeout 60 "$wineserver" -w || true' EXIT
 (cd "$build" && ctest --output-on-failure -j"$jobs" -L "core|cli" --timeout 600)
