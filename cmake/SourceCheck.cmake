@@ -44,6 +44,13 @@ function(swt_check_every_source_built)
     if(dir STREQUAL CMAKE_SOURCE_DIR)
       continue()  # the root holds only folders; each configured one is checked on its own
     endif()
+    # Sources of another project built along (pugixml and GoogleTest in the Windows build) lie
+    # outside the project or inside the build folder.
+    cmake_path(IS_PREFIX CMAKE_SOURCE_DIR "${dir}" NORMALIZE ours)
+    cmake_path(IS_PREFIX CMAKE_BINARY_DIR "${dir}" NORMALIZE fetched)
+    if(NOT ours OR fetched)
+      continue()
+    endif()
     file(GLOB_RECURSE files LIST_DIRECTORIES false ${dir}/*.cpp)
     foreach(f ${files})
       # A file below a nested folder with its own CMakeLists.txt belongs to that folder: checked

@@ -5,18 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 
 #include <nlohmann/json.hpp>
 
 #include "CliRunner.h"
-
-#ifdef _WIN32
-#include <windows.h>
-#else
-#include <unistd.h>
-#endif
+#include "support/TempDir.h"
 
 namespace swt {
 namespace {
@@ -24,24 +18,14 @@ namespace {
 namespace fs = std::filesystem;
 using testing::RunCli;
 
-void WriteAt(const fs::path& p, const std::string& bytes) {
-  std::ofstream out(p, std::ios::binary);
-  out << bytes;
-}
-
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
 TEST(CliNames, BuildCheckDumpEsiAndExportLngOnNamesOutsideAscii) {
-#ifdef _WIN32
-  const unsigned long pid = GetCurrentProcessId();
-#else
-  const long pid = ::getpid();
-#endif
-  const fs::path root = fs::temp_directory_path() / fs::u8path("swt-cli-names-" + std::to_string(pid) + " \xC3\xA9");
-  fs::remove_all(root);
+  const testing::TempDir scratch("cli-names");
+  const fs::path root = scratch / fs::u8path("\xC3\xA9t\xC3\xA9");
   const fs::path project = root / fs::u8path("Anlage \xC3\xBC \xE4\xB8\xAD");  // "Anlage ü 中"
   fs::create_directories(project / "bin");
-  WriteAt(project / "ParGen.xml", "<Par_Gen><Ethernet_IP1>10</Ethernet_IP1></Par_Gen>");
+  testing::WriteText(project / "ParGen.xml", "<Par_Gen><Ethernet_IP1>10</Ethernet_IP1></Par_Gen>");
 
   const auto check = RunCli({"check", project.u8string()});
   EXPECT_EQ(check.status, 0) << check.err;
@@ -59,7 +43,7 @@ TEST(CliNames, BuildCheckDumpEsiAndExportLngOnNamesOutsideAscii) {
   EXPECT_TRUE(Has(dump.out, "ip_address")) << dump.out;
 
   const fs::path esi = root / fs::u8path("Ger\xC3\xA4t \xE4\xB8\xAD.xml");
-  WriteAt(esi, "<EtherCATInfo><Vendor><Id>2</Id><Name>V\xC3\xB6</Name></Vendor></EtherCATInfo>");
+  testing::WriteText(esi, "<EtherCATInfo><Vendor><Id>2</Id><Name>V\xC3\xB6</Name></Vendor></EtherCATInfo>");
   const auto decoded = RunCli({"esi", esi.u8string()});
   ASSERT_EQ(decoded.status, 0) << decoded.err;
   EXPECT_EQ(nlohmann::json::parse(decoded.out)["vendor"]["name"], "V\xC3\xB6");
@@ -74,8 +58,6 @@ TEST(CliNames, BuildCheckDumpEsiAndExportLngOnNamesOutsideAscii) {
   const auto refused = RunCli({"check", missing.u8string()});
   EXPECT_NE(refused.status, 0);
   EXPECT_TRUE(Has(refused.err, missing.u8string())) << refused.err;
-
-  fs::remove_all(root);
 }
 
 }  // namespace

@@ -7,11 +7,11 @@
 #include <gtest/gtest.h>
 
 #include <filesystem>
-#include <fstream>
 #include <string>
 #include <vector>
 
 #include "EsiTestSupport.h"
+#include "support/TempDir.h"
 #include "check/ProjectCheck.h"
 #include "image/USaveBincc.h"
 #include "lang/TextTable.h"
@@ -23,22 +23,17 @@ namespace {
 
 namespace fs = std::filesystem;
 using testing::EsiDoc;
-using testing::TempFolder;
+using testing::TempDir;
 
 // "Anlage ü 中", "ANLAGE Ü 中"
 const std::string kConfiguration = "Anlage \xC3\xBC \xE4\xB8\xAD";
 const std::string kConfigurationUpper = "ANLAGE \xC3\x9C \xE4\xB8\xAD";
 
-void WriteAt(const fs::path& p, const std::string& bytes) {
-  std::ofstream out(p, std::ios::binary);
-  out << bytes;
-}
-
 TEST(NonAsciiNames, AConfigurationIsListedOpenedCheckedAndBuilt) {
-  TempFolder projects;
+  TempDir projects;
   const fs::path folder = projects.path() / fs::u8path(kConfiguration);
   fs::create_directories(folder / "bin");
-  WriteAt(folder / "ParGen.xml", "<Par_Gen><Ethernet_IP1>10</Ethernet_IP1></Par_Gen>");
+  testing::WriteText(folder / "ParGen.xml", "<Par_Gen><Ethernet_IP1>10</Ethernet_IP1></Par_Gen>");
 
   // The open dialog lists it; start-up finds it by the remembered name, in any letter case.
   EXPECT_EQ(ListProjects(projects.path()), std::vector<std::string>{kConfiguration});
@@ -70,13 +65,13 @@ TEST(NonAsciiNames, AConfigurationIsListedOpenedCheckedAndBuilt) {
 }
 
 TEST(NonAsciiNames, AnEsiFileAndTheModuleFileItNames) {
-  TempFolder dir;
+  TempDir dir;
   const fs::path esiFolder = dir.path() / fs::u8path("Ger\xC3\xA4te");
   fs::create_directories(esiFolder / fs::u8path("Module \xC3\xBC"));
-  WriteAt(esiFolder / fs::u8path("Module \xC3\xBC") / fs::u8path("Mods \xE4\xB8\xAD.xml"),
+  testing::WriteText(esiFolder / fs::u8path("Module \xC3\xBC") / fs::u8path("Mods \xE4\xB8\xAD.xml"),
           "<EtherCATModule><Vendor/><Modules><Module><Name>Referenced</Name></Module></Modules></EtherCATModule>");
   const fs::path esiFile = esiFolder / fs::u8path("Ger\xC3\xA4t \xE4\xB8\xAD.xml");
-  WriteAt(esiFile, EsiDoc("<InfoReference>Module \xC3\xBC\\Mods \xE4\xB8\xAD.xml</InfoReference>"
+  testing::WriteText(esiFile, EsiDoc("<InfoReference>Module \xC3\xBC\\Mods \xE4\xB8\xAD.xml</InfoReference>"
                           "<Vendor><Id>2</Id><Name>V</Name></Vendor>"
                           "<Descriptions><Devices><Device><Name>D</Name></Device></Devices></Descriptions>"));
 
@@ -94,8 +89,8 @@ TEST(NonAsciiNames, AnEsiFileAndTheModuleFileItNames) {
 }
 
 TEST(NonAsciiNames, ALanguageFileChosenByItsName) {
-  TempFolder language;
-  WriteAt(language.path() / fs::u8path("T\xC3\xBCrk\xC3\xA7" "e.lng"), "STR18 = Proje ge\xC3\xA7" "ersiz\r\n");
+  TempDir language;
+  testing::WriteText(language.path() / fs::u8path("T\xC3\xBCrk\xC3\xA7" "e.lng"), "STR18 = Proje ge\xC3\xA7" "ersiz\r\n");
   for (const char* chosen : {"T\xC3\xBCrk\xC3\xA7" "e", "T\xC3\x9CRK\xC3\x87" "E"}) {
     SCOPED_TRACE(chosen);
     TextTable table;

@@ -150,29 +150,21 @@ class ProcessStarterTest : public ::testing::Test {
  protected:
   void SetUp() override {
     // A folder name outside the ANSI code page: the start must pass it on as it is.
-    dir_ = fs::temp_directory_path() /
-           PathFromText("swt-start-" + std::to_string(GetCurrentProcessId()) + " Anlage \xC3\xBC \xE4\xB8\xAD");
-    fs::remove_all(dir_);
+    dir_ = scratch_.path() / fs::u8path("Anlage \xC3\xBC \xE4\xB8\xAD");
     fs::create_directories(dir_);
     tool_ = DownloadToolPath(dir_);
     fs::copy_file(PathFromText(SWT_START_PROBE), tool_);
   }
-  void TearDown() override { fs::remove_all(dir_); }
 
-  std::string Read(const fs::path& p) {
-    std::ifstream in(p, std::ios::binary);
-    std::stringstream ss;
-    ss << in.rdbuf();
-    return ss.str();
-  }
   // The folder the probe ran in, and the rest of what it recorded.
   std::pair<fs::path, std::string> Record() {
-    const std::string text = Read(dir_ / "ran.txt");
+    const std::string text = testing::ReadText(dir_ / "ran.txt");
     const size_t eol = text.find('\n');
     if (text.rfind("ran in ", 0) != 0 || eol == std::string::npos) return {{}, text};
     return {PathFromText(text.substr(7, eol - 7)), text.substr(eol + 1)};
   }
 
+  testing::TempDir scratch_{"start"};
   fs::path dir_, tool_;
 };
 
