@@ -62,23 +62,7 @@ bool IsPortableFolderName(std::string_view name) {
 }
 
 fs::path FindFolderIgnoringCase(const fs::path& dir, std::string_view name) {
-  // Only a plain folder name is looked up: a name with a separator never leaves `dir`.
-  if (name.empty() || name == "." || name == "..") return {};
-  const fs::path wanted = PathFromText(name);
-  if (wanted != wanted.filename()) return {};
-  // The folder is taken from the listing, not made of `name`: where the file system ignores
-  // letter case (Windows) the path then still carries the name as stored. Where it tells case
-  // apart, "plant a" and "PLANT A" can both exist, and the folder of exactly this name wins over
-  // the first variant the listing happens to give.
-  fs::path variant;
-  std::error_code ec;
-  for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    if (!it->is_directory(ec)) continue;
-    const std::string stored = PathText(it->path().filename());
-    if (stored == name) return it->path();
-    if (variant.empty() && IEquals(stored, name)) variant = it->path();
-  }
-  return variant;
+  return FindEntryIgnoringCase(dir, name, fs::file_type::directory);
 }
 
 CreateProjectResult CreateProject(const fs::path& projectsDir, const std::string& name) {

@@ -40,8 +40,7 @@ fs::path BinDir(const fs::path& projectDir);
 bool IsPortableFolderName(std::string_view name);
 
 // The sub-folder of `dir` named exactly `name` or, when there is none, one whose name equals it
-// ignoring letter case; empty when none. The path has the folder's name as stored, on every file
-// system.
+// ignoring letter case; empty when none (FindEntryIgnoringCase).
 fs::path FindFolderIgnoringCase(const fs::path& dir, std::string_view name);
 
 // Text indexes of the refusals when creating a configuration.

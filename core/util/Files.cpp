@@ -235,15 +235,28 @@ Status WriteFilesTogether(const std::vector<FileContent>& files) {
   return Status::Ok();
 }
 
-fs::path FindFileIgnoringCase(const fs::path& dir, std::string_view name) {
-  if (name.empty()) return {};
+fs::path FindEntryIgnoringCase(const fs::path& dir, std::string_view name, fs::file_type type) {
+  // Only a plain name is looked up: a name with a separator never leaves `dir`.
+  if (name.empty() || name == "." || name == "..") return {};
+  const fs::path wanted = PathFromText(name);
+  if (wanted != wanted.filename()) return {};
+  // The entry is taken from the listing, not made of `name`: where the file system ignores letter
+  // case (Windows) the path then still carries the name as stored. Where it tells case apart,
+  // "plant a" and "PLANT A" can both exist, and the entry of exactly this name wins over the
+  // first variant the listing happens to give.
+  fs::path variant;
   std::error_code ec;
-  const fs::path exact = dir / PathFromText(name);
-  if (fs::is_regular_file(exact, ec)) return exact;
   for (fs::directory_iterator it(dir, ec), end; !ec && it != end; it.increment(ec)) {
-    if (it->is_regular_file(ec) && IEquals(PathText(it->path().filename()), name)) return it->path();
+    if (it->status(ec).type() != type) continue;
+    const std::string stored = PathText(it->path().filename());
+    if (stored == name) return it->path();
+    if (variant.empty() && IEquals(stored, name)) variant = it->path();
   }
-  return {};
+  return variant;
+}
+
+fs::path FindFileIgnoringCase(const fs::path& dir, std::string_view name) {
+  return FindEntryIgnoringCase(dir, name, fs::file_type::regular);
 }
 
 Status KeepBackup(const fs::path& path) {

@@ -78,8 +78,12 @@ Status KeepBackup(const fs::path& path);
 // Where KeepBackup keeps the copy of `path`.
 fs::path BackupPath(const fs::path& path);
 
-// The regular file `name` in `dir` (links to one count): the exact name when it exists, else the
-// first whose name equals it ignoring letter case, as on Windows; empty when there is none.
+// The entry `name` of `dir` of the given type (links count as what they lead to): the exact name
+// when it exists, else the first whose name equals it ignoring letter case, as on Windows; empty
+// when there is none or `name` is no plain name. The path carries the name as stored, on every
+// file system.
+fs::path FindEntryIgnoringCase(const fs::path& dir, std::string_view name, fs::file_type type);
+// The same for a regular file.
 fs::path FindFileIgnoringCase(const fs::path& dir, std::string_view name);
 
 // "16 MiB" for whole mebibytes, else the number of bytes.

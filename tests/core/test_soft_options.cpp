@@ -1,6 +1,8 @@
 #include <gtest/gtest.h>
 
+#ifndef _WIN32
 #include <sys/stat.h>
+#endif
 
 #include <filesystem>
 #include <string>
@@ -8,6 +10,7 @@
 
 #include "shell/SoftOptions.h"
 #include "support/TempDir.h"
+#include "util/Files.h"
 
 namespace swt {
 namespace {
@@ -17,7 +20,7 @@ using Names = std::vector<std::string>;
 
 class LanguageFolder : public ::testing::Test {
  protected:
-  void File(const std::string& name) { testing::WriteText(dir_ / name, "STR15 = x\r\n"); }
+  void File(const std::string& name) { testing::WriteText(dir_ / PathFromText(name), "STR15 = x\r\n"); }
   // n language files Lang01.lng ... in the folder.
   void Languages(int n) {
     for (int i = 1; i <= n; ++i) File("Lang" + std::string(i < 10 ? "0" : "") + std::to_string(i) + ".lng");
@@ -32,8 +35,10 @@ TEST_F(LanguageFolder, OffersWritableRegularLanguageFilesSortedIgnoringCase) {
                            "English.lng.bak", ".lng", "ReadOnly.lng"})
     File(name);
   fs::create_directory(dir_ / "Folder.lng");
+#ifndef _WIN32  // links and named pipes in a folder are POSIX things; Windows has the attributes only
   fs::create_symlink(dir_ / "Zulu.lng", dir_ / "Link.lng");
   ASSERT_EQ(::mkfifo((dir_ / "Pipe.lng").c_str(), 0644), 0);
+#endif
   // Read-only for everybody: not offered even to the administrator, who could write it anyway.
   fs::permissions(dir_ / "ReadOnly.lng", fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
 
@@ -115,6 +120,9 @@ TEST_F(LanguageFolder, FlagIsTheLanguagesOwnPictureElseTheDefaultElseNone) {
   File("defaultflag.BMP");
   EXPECT_EQ(Flag_Picture(dir_, "Deutsch"), dir_ / "defaultflag.BMP");
   EXPECT_EQ(Flag_Picture(dir_, "Italiano"), dir_ / "Italiano.bmp");
+  // A language name is a file name in the folder, never a way out of it.
+  fs::create_directory(dir_ / "inner");
+  EXPECT_EQ(Flag_Picture(dir_ / "inner", "../Italiano"), fs::path());
 }
 
 TEST(SoftOptionsTexts, AreComposedFromTheCurrentLanguage) {
