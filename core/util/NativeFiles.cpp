@@ -205,9 +205,30 @@ ErrorCode FlushToDisk(Handle& file) {
 ErrorCode MoveOnto(const fs::path& from, const fs::path& to, Handle& file) {
   if (const ErrorCode e = Injection(Step::Rename)) return e;
   if (const ErrorCode e = file.Close()) return e;
-  return MoveFileExW(from.c_str(), to.c_str(), MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH)
-             ? 0
-             : static_cast<ErrorCode>(GetLastError());
+  constexpr DWORD kReplace = MOVEFILE_REPLACE_EXISTING | MOVEFILE_WRITE_THROUGH;
+  if (MoveFileExW(from.c_str(), to.c_str(), kReplace)) return 0;
+  const DWORD refused = GetLastError();
+  // A file another program has open cannot be the target of a move, even where that program lets
+  // others delete it. It can be moved aside then, the reader keeps it until it closes it, and the
+  // new file takes the free name. (ReplaceFileW does the same, but leaves a temporary file of its
+  // own behind when it fails.) The name is free for the time of one move only; the file moved
+  // aside is no temporary file of a save, so no tidying ever takes it.
+  const DWORD attributes = GetFileAttributesW(to.c_str());
+  if ((refused != ERROR_ACCESS_DENIED && refused != ERROR_SHARING_VIOLATION) || attributes == INVALID_FILE_ATTRIBUTES ||
+      (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
+    return static_cast<ErrorCode>(refused);
+  }
+  const fs::path aside = to.parent_path() / (L"." + to.filename().wstring() + L".old-" +
+                                             PathFromUtf8(RandomHex(16)).wstring());
+  if (!MoveFileExW(to.c_str(), aside.c_str(), MOVEFILE_WRITE_THROUGH)) return static_cast<ErrorCode>(GetLastError());
+  if (!MoveFileExW(from.c_str(), to.c_str(), kReplace)) {
+    const DWORD error = GetLastError();
+    MoveFileExW(aside.c_str(), to.c_str(), kReplace);
+    return static_cast<ErrorCode>(error);
+  }
+  // Gone with the reader's last handle.
+  DeleteFileW(aside.c_str());
+  return 0;
 }
 
 ErrorCode FlushFolder(const fs::path&) { return Injection(Step::FolderFlush); }

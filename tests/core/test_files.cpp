@@ -3,9 +3,13 @@
 // and what a killed save leaves behind.
 
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
+#endif
 
 #include <atomic>
 #include <cerrno>
@@ -356,6 +360,42 @@ TEST_F(FilesTogetherTest, ANoteOfAKilledSaveIsCompletedOrDropped) {
     EXPECT_FALSE(fs::exists(dir_ / ".bank1.bin.swt4k20-pair"));
   }
 }
+
+#ifdef _WIN32
+// Another program has the file open for reading while it is saved. One that lets others delete it
+// (as most do) goes on reading the old contents while the new file takes the name; one that does
+// not keeps the file from being replaced: the save then fails, naming the file, and nothing of it
+// is left behind.
+TEST(AtomicWrite, ReplacesAFileAnotherProgramHasOpenForReading) {
+  const testing::TempDir scratch("atomic-open");
+  const fs::path f = scratch / "bank1.bin";
+  ASSERT_TRUE(WriteFileAtomic(f, "old contents").ok());
+  auto openToRead = [&f](DWORD share) {
+    return CreateFileW(f.c_str(), GENERIC_READ, share, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+  };
+
+  const HANDLE reader = openToRead(FILE_SHARE_READ | FILE_SHARE_WRITE | FILE_SHARE_DELETE);
+  ASSERT_NE(reader, INVALID_HANDLE_VALUE);
+  const Status replaced = WriteFileAtomic(f, "new");
+  char buffer[64];
+  DWORD got = 0;
+  const BOOL read = ReadFile(reader, buffer, sizeof buffer, &got, nullptr);
+  CloseHandle(reader);
+  ASSERT_TRUE(replaced.ok()) << replaced.message();
+  EXPECT_EQ(testing::ReadText(f), "new");
+  ASSERT_TRUE(read);
+  EXPECT_EQ(std::string(buffer, got), "old contents");
+
+  const HANDLE holder = openToRead(FILE_SHARE_READ);
+  ASSERT_NE(holder, INVALID_HANDLE_VALUE);
+  const Status refused = WriteFileAtomic(f, "newer");
+  CloseHandle(holder);
+  EXPECT_FALSE(refused.ok());
+  EXPECT_NE(refused.message().find(PathText(f)), std::string::npos) << refused.message();
+  EXPECT_EQ(testing::ReadText(f), "new");
+  EXPECT_EQ(std::distance(fs::directory_iterator(scratch.path()), fs::directory_iterator()), 1);
+}
+#endif
 
 TEST(SaveTarget, KeepsADamagedFileOnceBeforeReplacingIt) {
   testing::TempDir dir("save-target");
