@@ -54,7 +54,7 @@ TEST(NonAsciiNames, AConfigurationIsListedOpenedCheckedAndBuilt) {
   ASSERT_TRUE(builder.Build_Image().ok());
   ASSERT_TRUE(builder.Write_Banks().ok());
   ASSERT_TRUE(fs::is_regular_file(folder / "bin" / "bank1.bin"));
-  EXPECT_EQ(static_cast<unsigned char>(ReadFileBytes(folder / "bin" / "bank1.bin")->at(0x28)), 10u);
+  EXPECT_EQ(static_cast<unsigned char>(testing::ReadText(folder / "bin" / "bank1.bin").at(0x28)), 10u);
   EXPECT_TRUE(fs::is_regular_file(folder / "bin" / "bank2.bin"));
 
   // A new configuration of such a name is made under it, and a case variant is the same one.
