@@ -3,8 +3,12 @@
 // and what killed builds left behind.
 
 #include <gtest/gtest.h>
+#ifdef _WIN32
+#include <windows.h>
+#else
 #include <sys/stat.h>
 #include <sys/wait.h>
+#endif
 
 #include <cstdlib>
 #include <filesystem>
@@ -12,6 +16,7 @@
 
 #include "CliProject.h"
 #include "CliRunner.h"
+#include "util/NativeFiles.h"
 
 namespace swt {
 namespace {
@@ -23,21 +28,30 @@ const char* const kOneDeviceEsi =
     "<EtherCATInfo><Vendor><Id>1</Id></Vendor><Descriptions><Devices><Device><Type ProductCode=\"#x1\" "
     "RevisionNo=\"#x1\">D</Type><Name>D</Name></Device></Devices></Descriptions></EtherCATInfo>";
 
+#ifndef _WIN32
 unsigned Mode(const fs::path& p) {
   struct stat st {};
   ::lstat(p.c_str(), &st);
   return st.st_mode & 07777;
 }
+#endif
 
 TEST_F(CliProject, WhatIsNotAFileIsNamedByEveryCommand) {
   const fs::path net = dir / "DNETM_Net.xml";
-  for (const std::string kind : {"folder", "pipe"}) {
+#ifdef _WIN32
+  const char* const kinds[] = {"folder"};  // a folder holds no named pipes on Windows
+#else
+  const char* const kinds[] = {"folder", "pipe"};
+#endif
+  for (const std::string kind : kinds) {
     SCOPED_TRACE(kind);
     fs::remove_all(net);
     if (kind == "folder") {
       fs::create_directories(net);
     } else {
+#ifndef _WIN32
       ASSERT_EQ(::mkfifo(net.c_str(), 0600), 0);
+#endif
     }
     const std::string what = kind == "folder" ? "it is a folder." : "it is a named pipe, not a file.";
     const std::string message = "Cannot read the file " + net.string() + ": " + what;
@@ -75,6 +89,10 @@ TEST_F(CliProject, FilesFarBeyondRealUseAreRefusedWithTheirSize) {
 }
 
 TEST_F(CliProject, BuildNeverWritesThroughLinksPlantedInTheBinFolder) {
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links need a privilege on Windows; the temporary files are created with CREATE_NEW there, "
+                  "which never opens an existing name";
+#endif
   Write("outside", "not a bank");
   // Links at every name an earlier version would have chosen for the build's temporary files.
   const auto r = RunCli({"build", dir.string()}, [&](int pid) {
@@ -107,19 +125,25 @@ TEST_F(CliProject, ABankPairIsReplacedWholeOrNotAtAll) {
 TEST_F(CliProject, BuildKeepsTheBanksPermissionsAndRefusesAReadOnlyBank) {
   Write("bin/bank1.bin", "earlier 1");
   Write("bin/bank2.bin", "earlier 2");
+#ifndef _WIN32  // Windows has the read-only attribute only
   ASSERT_EQ(::chmod(Bank(1).c_str(), 0600), 0);
   ASSERT_EQ(::chmod(Bank(2).c_str(), 0640), 0);
   ASSERT_EQ(RunCli({"build", dir.string()}).status, 0);
   EXPECT_EQ(Mode(Bank(1)), 0600u);
   EXPECT_EQ(Mode(Bank(2)), 0640u);
+#endif
 
   Write("bin/bank1.bin", "earlier 1");
-  ASSERT_EQ(::chmod(Bank(2).c_str(), 0444), 0);
+  fs::permissions(Bank(2), fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   const auto r = RunCli({"build", dir.string()});
   EXPECT_EQ(r.status, 1);
   EXPECT_EQ(r.err, "Cannot write the file " + Bank(2) + ": it is read-only. Remove its write protection to replace it.\n");
   EXPECT_EQ(Read("bin/bank1.bin"), "earlier 1");
+#ifdef _WIN32
+  fs::permissions(Bank(2), fs::perms::owner_write, fs::perm_options::add);  // else it outlives the test
+#else
   EXPECT_EQ(Mode(Bank(2)), 0444u);
+#endif
 }
 
 TEST_F(CliProject, WhatKilledSavesLeftGoesAtTheNextSave) {
@@ -137,7 +161,12 @@ TEST_F(CliProject, WhatKilledSavesLeftGoesAtTheNextSave) {
 TEST_F(CliProject, RefusalsSayWhatIsWrong) {
   const auto none = RunCli({"dump-bank", Bank(9)});
   EXPECT_EQ(none.status, 1);
-  EXPECT_EQ(none.err, "Cannot open the file " + Bank(9) + ": No such file or directory.\n");
+#ifdef _WIN32
+  const std::string noFile = native::Reason(ERROR_FILE_NOT_FOUND);
+#else
+  const std::string noFile = "No such file or directory";
+#endif
+  EXPECT_EQ(none.err, "Cannot open the file " + Bank(9) + ": " + noFile + ".\n");
 
   const auto unnamed = RunCli({"export-lng", ""});
   EXPECT_EQ(unnamed.status, 1);
@@ -153,6 +182,9 @@ TEST_F(CliProject, RefusalsSayWhatIsWrong) {
 }
 
 TEST_F(CliProject, OutputThatCannotBeWrittenIsAnError) {
+#ifdef _WIN32
+  GTEST_SKIP() << "Windows has no device that is always full to fill the output";
+#else
   if (!fs::exists("/dev/full")) GTEST_SKIP() << "no /dev/full here to fill the output";
   Write("one.xml", kOneDeviceEsi);
   // The output goes to a device that is always full; what cannot be written is an error, and the
@@ -167,6 +199,7 @@ TEST_F(CliProject, OutputThatCannotBeWrittenIsAnError) {
     EXPECT_EQ(WEXITSTATUS(status), 1);
     EXPECT_EQ(Read("err.txt"), "Cannot write the output: No space left on device.\n");
   }
+#endif
 }
 
 }  // namespace

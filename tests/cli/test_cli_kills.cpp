@@ -5,6 +5,15 @@
 // survives the next save. The run is bounded in time.
 
 #include <gtest/gtest.h>
+
+#ifdef _WIN32
+
+// The kills are POSIX signals sent to a child started by posix_spawn; the saves they interrupt
+// are the same code on Windows, where only their system calls differ (tests/core/test_files.cpp).
+TEST(KilledSaves, AreKilledOnLinuxOnly) { GTEST_SKIP() << "the saves are killed by POSIX signals"; }
+
+#else
+
 #include <fcntl.h>
 #include <signal.h>
 #include <spawn.h>
@@ -203,3 +212,5 @@ TEST_F(KilledSaves, ExportLeavesTheOldOrTheNewLanguageFile) {
 
 }  // namespace
 }  // namespace swt
+
+#endif

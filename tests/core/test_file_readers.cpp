@@ -3,12 +3,14 @@
 // waits, aborts or takes memory in proportion to a size it did not read.
 
 #include <gtest/gtest.h>
+#ifndef _WIN32
+#include <fcntl.h>
 #include <sys/stat.h>
+#endif
 #include <unistd.h>
 
 #include <atomic>
 #include <chrono>
-#include <fcntl.h>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -100,8 +102,10 @@ class FileReaders : public ::testing::TestWithParam<Reader> {
     auto read = std::async(std::launch::async, [&] { return r.read(dir_); });
     if (read.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
       ADD_FAILURE() << "the reader waits";
+#ifndef _WIN32
       const int fd = ::open((dir_ / r.file).c_str(), O_WRONLY | O_NONBLOCK);
       if (fd >= 0) ::close(fd);
+#endif
     }
     return read.get();
   }
@@ -116,8 +120,12 @@ TEST_P(FileReaders, AFolderIsNamedAsOne) {
 }
 
 TEST_P(FileReaders, ANamedPipeIsRefusedWithoutWaiting) {
+#ifdef _WIN32
+  GTEST_SKIP() << "a folder holds no named pipes on Windows";
+#else
   ASSERT_EQ(::mkfifo(File().c_str(), 0600), 0);
   ExpectStartsWith(Read(), "Cannot read the file " + File().string() + ": it is a named pipe, not a file.");
+#endif
 }
 
 TEST_P(FileReaders, AFileBeyondItsKindsLimitIsRefusedWithItsSize) {
@@ -140,7 +148,9 @@ TEST(LanguageFiles, AFolderOrPipeInTheirPlaceChangesNothing) {
   const fs::path dir = fs::temp_directory_path() / ("swt-lang-hostile-" + std::to_string(::getpid()));
   fs::remove_all(dir);
   fs::create_directories(dir / "Italiano.lng");
+#ifndef _WIN32  // a folder holds no named pipes on Windows
   ASSERT_EQ(::mkfifo((dir / "Deutsch.lng").c_str(), 0600), 0);
+#endif
   TextTable t;
   t.Load_Lng_File(dir / "Italiano.lng");
   t.Load_Lng_File(dir / "Deutsch.lng");

@@ -34,6 +34,22 @@ namespace fs = std::filesystem;
 
 bool Has(const std::string& text, const std::string& part) { return text.find(part) != std::string::npos; }
 
+// The system's error codes the tests inject or meet, and the texts the messages carry for them.
+struct SystemError {
+  native::ErrorCode code;
+  std::string text;
+};
+#ifdef _WIN32
+SystemError Windows(DWORD code) { return {static_cast<native::ErrorCode>(code), native::Reason(static_cast<long>(code))}; }
+const SystemError kNoAccess = Windows(ERROR_ACCESS_DENIED), kNoSpace = Windows(ERROR_DISK_FULL),
+                  kIoError = Windows(ERROR_IO_DEVICE), kOtherDevice = Windows(ERROR_NOT_SAME_DEVICE),
+                  kNoFile = Windows(ERROR_FILE_NOT_FOUND), kNoFolder = Windows(ERROR_PATH_NOT_FOUND);
+#else
+const SystemError kNoAccess{EACCES, "Permission denied"}, kNoSpace{ENOSPC, "No space left on device"},
+    kIoError{EIO, "Input/output error"}, kOtherDevice{EXDEV, "Invalid cross-device link"},
+    kNoFile{ENOENT, "No such file or directory"}, kNoFolder = kNoFile;
+#endif
+
 class FilesTest : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -61,11 +77,13 @@ class FilesTest : public ::testing::Test {
     std::sort(out.begin(), out.end());
     return out;
   }
+#ifndef _WIN32
   static unsigned Mode(const fs::path& p) {
     struct stat st {};
     ::lstat(p.c_str(), &st);
     return st.st_mode & 07777;
   }
+#endif
   fs::path dir_;
 };
 
@@ -73,17 +91,20 @@ class FilesTest : public ::testing::Test {
 
 TEST_F(FilesTest, ReadingRefusesWhatIsNotAFileAndSaysWhatItIs) {
   fs::create_directories(dir_ / "folder.xml");
-  ASSERT_EQ(::mkfifo((dir_ / "pipe.xml").c_str(), 0600), 0);
   struct Case {
     fs::path path;
     std::string message;
-  } cases[] = {
-      {dir_ / "folder.xml", "Cannot read the file " + (dir_ / "folder.xml").string() + ": it is a folder."},
-      {dir_ / "pipe.xml", "Cannot read the file " + (dir_ / "pipe.xml").string() + ": it is a named pipe, not a file."},
-      {"/dev/null", "Cannot read the file /dev/null: it is a device or another special file, not a file."},
-      {dir_ / "missing.xml",
-       "Cannot open the file " + (dir_ / "missing.xml").string() + ": No such file or directory."},
   };
+  std::vector<Case> cases = {
+      {dir_ / "folder.xml", "Cannot read the file " + (dir_ / "folder.xml").string() + ": it is a folder."},
+      {dir_ / "missing.xml", "Cannot open the file " + (dir_ / "missing.xml").string() + ": " + kNoFile.text + "."},
+  };
+#ifndef _WIN32  // a folder holds no named pipes on Windows, and its devices have no place among files
+  ASSERT_EQ(::mkfifo((dir_ / "pipe.xml").c_str(), 0600), 0);
+  cases.push_back(
+      {dir_ / "pipe.xml", "Cannot read the file " + (dir_ / "pipe.xml").string() + ": it is a named pipe, not a file."});
+  cases.push_back({"/dev/null", "Cannot read the file /dev/null: it is a device or another special file, not a file."});
+#endif
   for (const Case& c : cases) {
     SCOPED_TRACE(c.path.string());
     // A reader that waits on the pipe would hang the test: it runs aside, and a writer that
@@ -91,8 +112,10 @@ TEST_F(FilesTest, ReadingRefusesWhatIsNotAFileAndSaysWhatItIs) {
     auto read = std::async(std::launch::async, [&] { return ReadFileBytes(c.path, kProjectFileLimit); });
     if (read.wait_for(std::chrono::seconds(20)) != std::future_status::ready) {
       ADD_FAILURE() << "reading waits";
+#ifndef _WIN32
       const int fd = ::open(c.path.c_str(), O_WRONLY | O_NONBLOCK);
       if (fd >= 0) ::close(fd);
+#endif
     }
     const auto r = read.get();
     ASSERT_FALSE(r.ok());
@@ -162,7 +185,7 @@ TEST_F(FilesTest, SaveRefusalsNameTheFileAndKeepTheOldOne) {
     std::string message;
   } cases[] = {
       {dir_ / "no" / "such" / "f.bin",
-       "Cannot write the file " + (dir_ / "no" / "such" / "f.bin").string() + ": No such file or directory."},
+       "Cannot write the file " + (dir_ / "no" / "such" / "f.bin").string() + ": " + kNoFolder.text + "."},
       {dir_ / "folder.bin", "Cannot write the file " + (dir_ / "folder.bin").string() + ": it is a folder."},
       {"", "Cannot write a file: no file name was given."},
       {dir_ / "", "Cannot write the file " + (dir_ / "").string() + ": the name is a folder's, not a file's."},
@@ -171,16 +194,19 @@ TEST_F(FilesTest, SaveRefusalsNameTheFileAndKeepTheOldOne) {
     const Status st = WriteFileAtomic(c.path, "x");
     EXPECT_EQ(st.message(), c.message);
   }
+#ifndef _WIN32  // a folder's read-only attribute does not keep files out of it on Windows
   if (::geteuid() != 0) {  // root writes into read-only folders anyway
     fs::permissions(dir_, fs::perms::owner_write, fs::perm_options::remove);
     EXPECT_FALSE(WriteFileAtomic(f, "new").ok());
     fs::permissions(dir_, fs::perms::owner_write, fs::perm_options::add);
   }
+#endif
   EXPECT_EQ(Get(f), "old");
   EXPECT_TRUE(fs::is_directory(dir_ / "folder.bin"));
 }
 
 TEST_F(FilesTest, SaveKeepsTheFilesPermissionsAndRefusesAReadOnlyFile) {
+#ifndef _WIN32  // Windows has the read-only attribute only
   for (const unsigned mode : {0600u, 0640u, 0604u}) {
     const fs::path f = dir_ / ("m" + std::to_string(mode));
     Put(f, "old");
@@ -189,13 +215,17 @@ TEST_F(FilesTest, SaveKeepsTheFilesPermissionsAndRefusesAReadOnlyFile) {
     EXPECT_EQ(Get(f), "new");
     EXPECT_EQ(Mode(f), mode) << std::oct << mode;
   }
+#endif
   const fs::path ro = dir_ / "locked.xml";
   Put(ro, "kept");
-  ASSERT_EQ(::chmod(ro.c_str(), 0444), 0);
+  fs::permissions(ro, fs::perms::owner_read | fs::perms::group_read | fs::perms::others_read);
   const Status st = WriteFileAtomic(ro, "new");
   EXPECT_EQ(st.message(), "Cannot write the file " + ro.string() +
                               ": it is read-only. Remove its write protection to replace it.");
   EXPECT_EQ(Get(ro), "kept");
+#ifdef _WIN32
+  fs::permissions(ro, fs::perms::owner_write, fs::perm_options::add);  // else it outlives the test
+#else
   EXPECT_EQ(Mode(ro), 0444u);
   if (::geteuid() == 0) {
     // Whoever may give files away keeps the owner too.
@@ -208,6 +238,7 @@ TEST_F(FilesTest, SaveKeepsTheFilesPermissionsAndRefusesAReadOnlyFile) {
     EXPECT_EQ(st2.st_uid, 4321u);
     EXPECT_EQ(st2.st_gid, 4321u);
   }
+#endif
 }
 
 TEST_F(FilesTest, TemporaryFilesAreCreatedAfreshUnderARandomNameBesideTheTarget) {
@@ -225,9 +256,14 @@ TEST_F(FilesTest, TemporaryFilesAreCreatedAfreshUnderARandomNameBesideTheTarget)
   b.Discard();
   // The system call refuses a name that exists, a link included, and never writes through it.
   Put(dir_ / "outside", "untouched");
-  fs::create_symlink(dir_ / "outside", dir_ / "planted");
+#ifdef _WIN32
+  const fs::path planted = dir_ / "outside";
+#else
+  const fs::path planted = dir_ / "planted";
+  fs::create_symlink(dir_ / "outside", planted);
+#endif
   native::Handle h;
-  EXPECT_EQ(native::CreateNew(dir_ / "planted", h), EEXIST);
+  EXPECT_TRUE(native::IsExisting(native::CreateNew(planted, h)));
   EXPECT_EQ(Get(dir_ / "outside"), "untouched");
 }
 
@@ -235,9 +271,13 @@ TEST_F(FilesTest, TemporaryFilesOfKilledSavesGoWhenTheFolderIsNextWritten) {
   const std::vector<std::string> abandoned = {".x.xml.part-0123456789abcdef", ".other.bin.part-77-3",
                                               ".y.part-fedcba9876543210"};
   for (const std::string& n : abandoned) Put(dir_ / n, "partial");
+#ifndef _WIN32
   fs::create_symlink("/nowhere", dir_ / ".z.part-00000000000000aa");
-  const std::vector<std::string> notOurs = {".x.xml.partial", "x.xml.part-0123456789abcdef", ".x.xml.part-0123",
-                                            ".x.xml.part-0123456789ABCDEF"};
+#endif
+  std::vector<std::string> notOurs = {".x.xml.partial", "x.xml.part-0123456789abcdef", ".x.xml.part-0123"};
+#ifndef _WIN32  // where letter case does not count, this is the first abandoned file's name
+  notOurs.push_back(".x.xml.part-0123456789ABCDEF");
+#endif
   for (const std::string& n : notOurs) Put(dir_ / n, "theirs");
   // A save at work in this or another process keeps its temporary file.
   AtomicFileWriter live(dir_ / "live.bin");
@@ -257,27 +297,26 @@ TEST_F(FilesTest, AFailureAtAnyStepKeepsTheOldFileAndSaysWhy) {
   const fs::path f = dir_ / "ParGen.xml";
   struct Case {
     native::Step step;
-    int error;
-    std::string reason;
+    SystemError error;
   } cases[] = {
-      {native::Step::Open, EACCES, "Permission denied"},
-      {native::Step::Write, ENOSPC, "No space left on device"},
-      {native::Step::Flush, EIO, "Input/output error"},
-      {native::Step::Rename, EXDEV, "Invalid cross-device link"},
+      {native::Step::Open, kNoAccess},
+      {native::Step::Write, kNoSpace},
+      {native::Step::Flush, kIoError},
+      {native::Step::Rename, kOtherDevice},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(static_cast<int>(c.step));
     Put(f, "old");
-    native::FailForTesting(c.step, c.error);
+    native::FailForTesting(c.step, c.error.code);
     const Status st = WriteFileAtomic(f, "new");
-    EXPECT_EQ(st.message(), "Cannot write the file " + f.string() + ": " + c.reason + ".");
+    EXPECT_EQ(st.message(), "Cannot write the file " + f.string() + ": " + c.error.text + ".");
     EXPECT_EQ(Get(f), "old");
     EXPECT_EQ(Names(), std::vector<std::string>{"ParGen.xml"});
   }
-  native::FailForTesting(native::Step::FolderFlush, EIO);
+  native::FailForTesting(native::Step::FolderFlush, kIoError.code);
   EXPECT_EQ(WriteFileAtomic(f, "new").message(), "The file " + f.string() +
-                                                     " was written, but its folder could not be flushed to disk: "
-                                                     "Input/output error.");
+                                                     " was written, but its folder could not be flushed to disk: " +
+                                                     kIoError.text + ".");
   EXPECT_EQ(Get(f), "new");
 }
 
@@ -315,10 +354,10 @@ TEST_F(FilesTogetherTest, AFailureAtAnyStepLeavesTheOldPairOrTheNewOne) {
     for (int skip = 0; skip < 3; ++skip) {
       SCOPED_TRACE(std::to_string(static_cast<int>(step)) + "/" + std::to_string(skip));
       PutOld();
-      native::FailForTesting(step, ENOSPC, skip);
+      native::FailForTesting(step, kNoSpace.code, skip);
       const Status st = WriteNew();
       ASSERT_FALSE(st.ok());
-      EXPECT_TRUE(Has(st.message(), "No space left on device")) << st.message();
+      EXPECT_TRUE(Has(st.message(), kNoSpace.text)) << st.message();
       const bool lastRename = step == native::Step::Rename && skip == 2;
       if (!lastRename) {
         EXPECT_EQ(Pair(), kOld);
