@@ -3,6 +3,8 @@
 #include <array>
 #include <random>
 
+#include "util/SystemError.h"
+
 #ifdef _WIN32
 #ifndef NOMINMAX
 #define NOMINMAX
@@ -15,7 +17,6 @@
 #include <unistd.h>
 
 #include <cerrno>
-#include <cstring>
 #endif
 
 namespace swt::native {
@@ -48,6 +49,8 @@ void FailForTesting(Step step, ErrorCode error, int callsToSkip) {
 }
 
 void ClearFailuresForTesting() { injected.fill(Injected{}); }
+
+std::string Reason(ErrorCode error) { return SystemErrorText(error); }
 
 std::string RandomHex(size_t digits) {
   static const char kHex[] = "0123456789abcdef";
@@ -86,19 +89,6 @@ Handle& Handle::operator=(Handle&& other) noexcept {
 #ifdef _WIN32
 // ---------------------------------------------------------------------------------------------
 // Win32
-
-std::string Reason(ErrorCode error) {
-  wchar_t* text = nullptr;
-  const DWORD n = FormatMessageW(FORMAT_MESSAGE_ALLOCATE_BUFFER | FORMAT_MESSAGE_FROM_SYSTEM | FORMAT_MESSAGE_IGNORE_INSERTS,
-                                 nullptr, static_cast<DWORD>(error), 0, reinterpret_cast<wchar_t*>(&text), 0, nullptr);
-  std::wstring w = n ? std::wstring(text, n) : L"error " + std::to_wstring(error);
-  if (text) LocalFree(text);
-  while (!w.empty() && (w.back() == L'\n' || w.back() == L'\r' || w.back() == L'.' || w.back() == L' ')) w.pop_back();
-  const int size = WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), nullptr, 0, nullptr, nullptr);
-  std::string out(static_cast<size_t>(size), '\0');
-  WideCharToMultiByte(CP_UTF8, 0, w.data(), static_cast<int>(w.size()), out.data(), size, nullptr, nullptr);
-  return out;
-}
 
 bool IsNotFound(ErrorCode error) { return error == ERROR_FILE_NOT_FOUND || error == ERROR_PATH_NOT_FOUND; }
 
@@ -218,8 +208,7 @@ ErrorCode MoveOnto(const fs::path& from, const fs::path& to, Handle& file) {
       (attributes & (FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_READONLY | FILE_ATTRIBUTE_REPARSE_POINT)) != 0) {
     return static_cast<ErrorCode>(refused);
   }
-  const fs::path aside = to.parent_path() / (L"." + to.filename().wstring() + L".old-" +
-                                             PathFromUtf8(RandomHex(16)).wstring());
+  const fs::path aside = to.parent_path() / PathFromUtf8("." + PathToUtf8(to.filename()) + ".old-" + RandomHex(16));
   if (!MoveFileExW(to.c_str(), aside.c_str(), MOVEFILE_WRITE_THROUGH)) return static_cast<ErrorCode>(GetLastError());
   if (!MoveFileExW(from.c_str(), to.c_str(), kReplace)) {
     const DWORD error = GetLastError();
@@ -250,8 +239,6 @@ bool IsHeld(const fs::path& path) {
 #else
 // ---------------------------------------------------------------------------------------------
 // POSIX
-
-std::string Reason(ErrorCode error) { return std::strerror(static_cast<int>(error)); }
 
 bool IsNotFound(ErrorCode error) { return error == ENOENT; }
 
