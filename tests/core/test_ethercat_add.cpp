@@ -5,6 +5,7 @@
 
 #include <filesystem>
 #include <string>
+#include <vector>
 
 #include "EtherCATTestSupport.h"
 
@@ -82,10 +83,13 @@ TEST(EtherCATAdd, FileInsideIsTakenAsItIs) {
   p.WriteEsi("inside.xml", Referencing({"missing.xml"}));
   const TextTable texts;
   // Its references are not looked at; however the folder is spelled, it is the same folder.
+  std::vector<fs::path> spellings = {p.esiDir() / "inside.xml", p.esiDir() / "." / "inside.xml"};
   const TempDir links;
+#ifndef _WIN32  // symbolic links need a privilege on Windows
   fs::create_directory_symlink(p.dir(), links.path() / "alias");
-  for (const fs::path& chosen : {p.esiDir() / "inside.xml", links.path() / "alias" / "ESI_Files" / "inside.xml",
-                                 p.esiDir() / "." / "inside.xml"}) {
+  spellings.push_back(links.path() / "alias" / "ESI_Files" / "inside.xml");
+#endif
+  for (const fs::path& chosen : spellings) {
     const EsiImport import = ImportEsiFile(p.dir(), chosen, texts);
     EXPECT_TRUE(import.status.ok()) << chosen << ": " << import.status.message();
     EXPECT_EQ(import.devices.size(), 2u);
@@ -130,6 +134,9 @@ TEST(EtherCATAdd, ReferencesNeverLeaveEsiFiles) {
 }
 
 TEST(EtherCATAdd, ALinkedSubFolderCannotTakeACopyOutside) {
+#ifdef _WIN32
+  GTEST_SKIP() << "symbolic links need a privilege on Windows";
+#endif
   const ProjectFolder p;
   const TempDir outside, vendor;
   fs::create_directory_symlink(outside.path(), p.esiDir() / "sub");
