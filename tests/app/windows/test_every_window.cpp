@@ -25,6 +25,9 @@
 #include "UDownloadProgress.h"
 #include "UEtherCATMaster.h"
 #include "UEtherCATMaster_SelectDev.h"
+#include "UEtherCATMaster_PDO_Map_Insert.h"
+#include "UEtherCATMaster_PDO_Mapping.h"
+#include "UEtherCATMaster_Slots.h"
 #include "UFabbroFirmWare.h"
 #include "UNew_Project.h"
 #include "UOpenConf.h"
@@ -116,6 +119,8 @@ TEST(EveryWindow, TakesEveryTextFromTheTextTableAndNamesOnlyControlsItHas) {
   auto about = std::make_unique<app::TFAbout>();
   auto download = std::make_unique<app::TFDownloadProgress>();
   auto ethercat = std::make_unique<app::TFEtherCATMaster>();
+  auto pdoMapping = std::make_unique<app::TFEtherCATMaster_PDO_Mapping>();
+  auto slotDialog = std::make_unique<app::TFEtherCATMaster_Slots>();
   about->FormShow();
 
   // A language switch brings the marker texts to every registered window.
@@ -269,6 +274,36 @@ TEST(EveryWindow, TakesEveryTextFromTheTextTableAndNamesOnlyControlsItHas) {
         {"Btn_Cancel", {5504, 5505}},
         {"ACG", {5506, 5507, 5508, 5509}}},
        {code}},
+      {pdoMapping.get(),
+       {{"TFEtherCATMaster_PDO_Mapping", {5700}},
+        {"L_SW_Desc", {5701}},
+        {"Btn_OK", {5702, 5703}},
+        {"Btn_Cancel", {5704, 5705}},
+        {"Btn_AddPDO", {5706, 5707}},
+        {"Btn_DeletePDO", {5708, 5709}},
+        {"ACG_PDO_Map", {5710, 5711, 5712, 5713}},
+        {"ACG_Desc_PDO", {5718, 5719, 5720, 5721, 5722}}},
+       {code}},
+      {pdoMapping->FEtherCATMaster_PDO_Map_Insert.get(),
+       {{"TFEtherCATMaster_PDO_Map_Insert", {5800}},
+        {"L_SW_Desc", {5801}},
+        {"Btn_OK", {5802, 5803}},
+        {"Btn_Cancel", {5804, 5805}},
+        {"ACG_PDO_Insert", {5806, 5807, 5808, 5809, 5810}}},
+       {code}},
+      // Two headers of the slot dialog have no text number.
+      {slotDialog.get(),
+       {{"TFEtherCATMaster_Slots", {5600}},
+        {"L_SW_Desc", {5601}},
+        {"Btn_OK", {5602, 5603}},
+        {"Btn_Cancel", {5604, 5605}},
+        {"Btn_SelectModule", {5606, 5607}},
+        {"Btn_ClestSlot", {5608, 5609}},
+        {"L_Slots", {5610}},
+        {"L_Modules", {5611}},
+        {"ACG_Slots", {5612, 5613}},
+        {"ACG_Modules", {5614, 5615}}},
+       {code, "Module Ident", "Module Class"}},
   };
   for (auto& [name, texts] : Octets("E_EthConn_Pri_DNS_IP", 416)) windows[3].controls[name] = texts;
   for (auto& [name, texts] : Octets("E_EthConn_Sec_DNS_IP", 421)) windows[3].controls[name] = texts;
