@@ -3,9 +3,10 @@
 // row each; OK closes with the row that is current. It decides nothing: the mapping dialog offers
 // the objects (ethercat/PdoMapping.h) and adds the one chosen.
 
+#include <vector>
+
 #include <QDialog>
 #include <QStringList>
-#include <vector>
 
 #include "LangForms.h"
 #include "TGrid.h"

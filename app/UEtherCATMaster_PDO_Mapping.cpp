@@ -1,7 +1,8 @@
 #include "UEtherCATMaster_PDO_Mapping.h"
 
-#include <QShowEvent>
 #include <algorithm>
+
+#include <QShowEvent>
 
 #include "Seams.h"
 #include "Shell.h"
@@ -24,16 +25,16 @@ TFEtherCATMaster_PDO_Mapping::TFEtherCATMaster_PDO_Mapping(QWidget* parent)
 
   ACG_PDO_Map = new TGrid(this, "ACG_PDO_Map");
   ACG_PDO_Map->SetBinding(&pdos_);
-  ACG_PDO_Map->setGeometry(8, 77, 430, 212);
+  ACG_PDO_Map->setGeometry(8, 77, 400, 212);
   ACG_Desc_PDO = new TGrid(this, "ACG_Desc_PDO");
   ACG_Desc_PDO->SetBinding(&entries_);
   ACG_Desc_PDO->SetRowSelect(true);
-  ACG_Desc_PDO->setGeometry(446, 77, 402, 212);
+  ACG_Desc_PDO->setGeometry(416, 77, 420, 212);
 
   Btn_AddPDO = new TLbButton(this, "Btn_AddPDO", QStyle::SP_FileDialogNewFolder, true);
-  Btn_AddPDO->setGeometry(856, 77, 96, 30);
+  Btn_AddPDO->setGeometry(844, 77, 108, 30);
   Btn_DeletePDO = new TLbButton(this, "Btn_DeletePDO", QStyle::SP_DialogDiscardButton, true);
-  Btn_DeletePDO->setGeometry(856, 113, 96, 30);
+  Btn_DeletePDO->setGeometry(844, 113, 108, 30);
   Btn_AddPDO->setEnabled(false);
   Btn_DeletePDO->setEnabled(false);
 

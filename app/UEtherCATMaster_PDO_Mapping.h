@@ -6,11 +6,12 @@
 // The caller sets Device, shows the dialog modally and, when it closes with OK, commits it
 // (Commit); Cancel leaves the slave as it was.
 
-#include <QDialog>
-#include <QStringList>
 #include <memory>
 #include <optional>
 #include <vector>
+
+#include <QDialog>
+#include <QStringList>
 
 #include "LangForms.h"
 #include "TGrid.h"

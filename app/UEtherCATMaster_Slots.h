@@ -5,10 +5,11 @@
 // The caller sets ESIFile, shows the dialog modally and, when it closes with OK, applies the
 // working copy (Apply); Cancel or the close box leave the slave as it was.
 
-#include <QDialog>
-#include <QLabel>
 #include <optional>
 #include <vector>
+
+#include <QDialog>
+#include <QLabel>
 
 #include "LangForms.h"
 #include "TGrid.h"

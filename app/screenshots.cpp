@@ -6,6 +6,8 @@
 #include <cstdio>
 #include <cstdlib>
 #include <filesystem>
+#include <memory>
+#include <vector>
 
 #include <QApplication>
 #include <QDir>
@@ -22,6 +24,9 @@
 #include "UDownloadProgress.h"
 #include "UEtherCATMaster.h"
 #include "UEtherCATMaster_SelectDev.h"
+#include "UEtherCATMaster_PDO_Map_Insert.h"
+#include "UEtherCATMaster_PDO_Mapping.h"
+#include "UEtherCATMaster_Slots.h"
 #include "UFabbroFirmWare.h"
 #include "UParGen.h"
 #include "USoftOptions.h"
@@ -75,6 +80,61 @@ void WriteDefaultFlag(const fs::path& file) {
   p.end();
   flag.save(PathToQ(file), "BMP");
 }
+
+// A slave of a real ESI file: the first device for which `wanted` holds, prepared.
+std::unique_ptr<swt::TESI_File> SampleSlave(const char* file, bool (*wanted)(const swt::TESI_File&)) {
+  const fs::path esi = fs::path(SWT_ESI_SAMPLES_DIR) / file;
+  auto slave = std::make_unique<swt::TESI_File>();
+  if (!slave->DecodeESI(esi, esi.parent_path()).ok() || !slave->EtherCATInfo->Descriptions) return nullptr;
+  const size_t devices = slave->EtherCATInfo->Descriptions->Devices.size();
+  for (size_t i = 0; i < devices; ++i) {
+    slave->ClearPrepared();
+    slave->DeviceIndex = static_cast<int>(i);
+    slave->PrepareDevice();
+    if (wanted(*slave)) return slave;
+  }
+  return nullptr;
+}
+
+// The PDO mapping of a terminal whose PDOs exclude each other, with the objects its first PDO can
+// still take; the slots of a modular terminal.
+bool SavePdoAndSlotDialogs(const QString& out) {
+  auto terminal = SampleSlave("Beckhoff EL30xx.xml", [](const swt::TESI_File& s) {
+    const swt::TDevice* d = s.Device();
+    return d && d->TxPdo_List.size() >= 2 && !d->TxPdo_List[0]->ExcludeList.empty() && !s.List_In_Elemnts_PDO().empty();
+  });
+  auto modular = SampleSlave("Beckhoff EJ6xxx.xml", [](const swt::TESI_File& s) { return s.Slots_List.size() >= 2; });
+  if (!terminal || !modular) {
+    std::printf("FAILED the ESI samples in %s\n", SWT_ESI_SAMPLES_DIR);
+    return false;
+  }
+  TFEtherCATMaster_PDO_Mapping mapping;
+  mapping.Device = terminal.get();
+  mapping.show();
+  QApplication::processEvents();
+  mapping.ACG_PDO_Map->SetCurrentCell(1, 1);
+  bool ok = Save(&mapping, out, "pdo-mapping.png");
+
+  TFEtherCATMaster_PDO_Map_Insert& insert = *mapping.FEtherCATMaster_PDO_Map_Insert;
+  std::vector<const swt::TPDOMapVar*> offer;
+  for (const int c : mapping.Edit()->InsertOffer(0))
+    offer.push_back(&terminal->List_In_Elemnts_PDO()[static_cast<size_t>(c)]);
+  insert.Fill(offer);
+  ok = Save(&insert, out, "pdo-map-insert.png") && ok;
+  insert.hide();
+  mapping.reject();
+
+  TFEtherCATMaster_Slots slotDialog;
+  slotDialog.ESIFile = modular.get();
+  slotDialog.show();
+  QApplication::processEvents();
+  slotDialog.ACG_Slots->SelectRow(3);
+  slotDialog.Update_Module_List();
+  ok = Save(&slotDialog, out, "slots.png") && ok;
+  slotDialog.reject();
+  return ok;
+}
+
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -111,9 +171,9 @@ int main(int argc, char** argv) {
   parGen.hide();
 
   // The DeviceNet dialogs over a small network.
-  (void)swt::devicenet::WriteDNetNet(G().DNETM_Net_File, {{"3", "4", "2", "Valve island"},
-                                                          {"7", "16", "16", "Drive 1"},
-                                                          {"12", "2", "0", "Pressure sensor"}});
+  (void)swt::devicenet::WriteDNetNet(
+      G().DNETM_Net_File,
+      {{"3", "4", "2", "Valve island"}, {"7", "16", "16", "Drive 1"}, {"12", "2", "0", "Pressure sensor"}});
   main.FDNet->show();
   ok = Save(main.FDNet.get(), out, "dnet.png") && ok;
   main.FDNet->hide();
@@ -211,6 +271,7 @@ int main(int argc, char** argv) {
       ok = false;
     }
   }
+  ok = SavePdoAndSlotDialogs(out) && ok;
 
   TFDownloadProgress progress;
   progress.ProgressBar1->setValue(40);

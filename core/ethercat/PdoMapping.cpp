@@ -106,9 +106,8 @@ int PdoMappingEdit::SetSelected(int k, bool on) {
     for (size_t j = 0; j < theirs.size(); ++j) {
       if (j < removed.size() && removed[j]) continue;
       const TEntry& e = theirs[j];
-      const bool used = std::any_of(mine.begin(), mine.end(), [&](const TEntry& m) {
-        return m.Index_ == e.Index_ && m.SubIndex == e.SubIndex;
-      });
+      const bool used = std::any_of(mine.begin(), mine.end(),
+                                    [&](const TEntry& m) { return m.Index_ == e.Index_ && m.SubIndex == e.SubIndex; });
       if (used) return kSelectIndexUsed;
     }
   }
@@ -208,14 +207,14 @@ std::vector<grid::Column<PdoMapRow>> PdoMapColumns() {
   grid::Column<Row> selected;
   selected.kind = grid::CellKind::Check;
   selected.header = 5710;
-  selected.width = 64;
+  selected.width = 60;
   selected.read = [](const Row& r) { return grid::CheckText(r.edit->Selected(r.k)); };
   return {
       std::move(selected),
-      grid::ReadOnlyColumn<Row>(5711, -1, 400, [](const Row& r) { return r.edit->Name(r.k); }),
-      grid::ReadOnlyColumn<Row>(5712, -1, 80,
+      grid::ReadOnlyColumn<Row>(5711, -1, 200, [](const Row& r) { return r.edit->Name(r.k); }),
+      grid::ReadOnlyColumn<Row>(5712, -1, 60,
                                 [](const Row& r) { return std::string(r.edit->IsInput(r.k) ? "Input" : "Output"); }),
-      grid::ReadOnlyColumn<Row>(5713, -1, 80,
+      grid::ReadOnlyColumn<Row>(5713, -1, 64,
                                 [](const Row& r) { return std::string(r.edit->IsFixed(r.k) ? "False" : "True"); }),
   };
 }
@@ -223,11 +222,11 @@ std::vector<grid::Column<PdoMapRow>> PdoMapColumns() {
 std::vector<grid::Column<PdoEntryRow>> PdoEntryColumns() {
   using Row = PdoEntryRow;
   return {
-      grid::ReadOnlyColumn<Row>(5718, -1, 220, [](const Row& r) { return r.Name(); }),
-      grid::ReadOnlyColumn<Row>(5719, -1, 70, [](const Row& r) { return r.Index(); }),
-      grid::ReadOnlyColumn<Row>(5720, -1, 70, [](const Row& r) { return r.SubIndex(); }),
-      grid::ReadOnlyColumn<Row>(5721, -1, 60, [](const Row& r) { return r.BitLen(); }),
-      grid::ReadOnlyColumn<Row>(5722, -1, 80, [](const Row& r) { return r.DataType(); }),
+      grid::ReadOnlyColumn<Row>(5718, -1, 150, [](const Row& r) { return r.Name(); }),
+      grid::ReadOnlyColumn<Row>(5719, -1, 64, [](const Row& r) { return r.Index(); }),
+      grid::ReadOnlyColumn<Row>(5720, -1, 64, [](const Row& r) { return r.SubIndex(); }),
+      grid::ReadOnlyColumn<Row>(5721, -1, 50, [](const Row& r) { return r.BitLen(); }),
+      grid::ReadOnlyColumn<Row>(5722, -1, 72, [](const Row& r) { return r.DataType(); }),
   };
 }
 

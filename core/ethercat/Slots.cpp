@@ -141,14 +141,14 @@ grid::Column<ModuleRow> ModuleText(int header, int width, std::string TModuleFor
 
 std::vector<grid::Column<SlotRow>> SlotColumns() {
   return {
-      grid::ReadOnlyColumn<SlotRow>(5612, -1, 260,
+      grid::ReadOnlyColumn<SlotRow>(5612, -1, 190,
                                     [](const SlotRow &row) {
                                       const TModuleForSlot *inst = row.edit->Instance(row.r);
                                       return inst ? inst->ModuleName : std::string();
                                     }),
-      ModuleOfInstance(5613, 160, &TModuleForSlot::Name),
-      ModuleOfInstance(-1, 90, &TModuleForSlot::ModuleIdent),
-      ModuleOfInstance(-1, 90, &TModuleForSlot::ModuleClass),
+      ModuleOfInstance(5613, 170, &TModuleForSlot::Name),
+      ModuleOfInstance(-1, 80, &TModuleForSlot::ModuleIdent),
+      ModuleOfInstance(-1, 82, &TModuleForSlot::ModuleClass),
   };
 }
 
@@ -164,7 +164,7 @@ std::vector<grid::Column<ModuleRow>> ModuleColumns() {
   return {
       grid::ReadOnlyColumn<ModuleRow>(
           5614, -1, 50, [](const ModuleRow &row) { return row.module ? std::to_string(row.number) : std::string(); }),
-      ModuleText(5615, 200, &TModuleForSlot::Name),
+      ModuleText(5615, 230, &TModuleForSlot::Name),
       ModuleText(-1, 90, &TModuleForSlot::ModuleIdent),
       ModuleText(-1, 90, &TModuleForSlot::ModuleClass),
   };
