@@ -13,9 +13,13 @@
 
 #include "Seams.h"
 #include "Shell.h"
+#include "UEtherCATMaster_PDO_Mapping.h"
 #include "UEtherCATMaster_SelectDev.h"
+#include "UEtherCATMaster_Slots.h"
 #include "ethercat/AddSlave.h"
 #include "ethercat/EtherCATMasterFile.h"
+#include "ethercat/PdoMapping.h"
+#include "ethercat/Slots.h"
 #include "lang/TextFill.h"
 
 namespace swt::app {
@@ -139,6 +143,8 @@ TFEtherCATMaster::TFEtherCATMaster(QWidget* parent) : QDialog(parent) {
   Btn_Cancel = panel.Btn_Cancel;
 
   FEtherCATMaster_SelectDev = std::make_unique<TFEtherCATMaster_SelectDev>(this);
+  FEtherCATMaster_PDO_Mapping = std::make_unique<TFEtherCATMaster_PDO_Mapping>(this);
+  FEtherCATMaster_Slots = std::make_unique<TFEtherCATMaster_Slots>(this);
 
   // The keyboard starts in the slave list and goes on to its buttons, the lower pages, OK, Cancel.
   QWidget* const order[] = {EtherCAT_Devices,
@@ -495,8 +501,8 @@ void TFEtherCATMaster::EtherCAT_Slave_Move_Down() {
 void TFEtherCATMaster::PDO_Mapping_Config() {
   CommitEdits();
   TESI_File* s = SelectedSlave();
-  if (!s) {
-    ShowWarning(this, LS(5423));
+  if (const auto refusal = ethercat::PdoMappingRefusal(s, G().LangStrings)) {
+    ShowWarning(this, ToQ(*refusal));
     return;
   }
   // The mapping may rebuild the slave's process data: no table holds its entries meanwhile.
@@ -508,12 +514,8 @@ void TFEtherCATMaster::PDO_Mapping_Config() {
 void TFEtherCATMaster::Slots_Config() {
   CommitEdits();
   TESI_File* s = SelectedSlave();
-  if (!s) {
-    ShowWarning(this, LS(5423));
-    return;
-  }
-  if (s->Slots_List.empty()) {
-    ShowWarning(this, LS(5422));
+  if (const auto refusal = ethercat::SlotsRefusal(s, G().LangStrings)) {
+    ShowWarning(this, ToQ(*refusal));
     return;
   }
   Unbind_Lower();
@@ -521,16 +523,20 @@ void TFEtherCATMaster::Slots_Config() {
   Show_Selected();
 }
 
-bool TFEtherCATMaster::Open_PDO_Mapping(TESI_File& /*slave*/) {
-  // The PDO mapping dialog: it edits a working copy of the slave's mapping and, on OK, commits it
-  // (TESI_File::Apply_PDO_Mapping). Not there yet: the button only refuses without a slave.
-  return false;
+bool TFEtherCATMaster::Open_PDO_Mapping(TESI_File& slave) {
+  TFEtherCATMaster_PDO_Mapping& d = *FEtherCATMaster_PDO_Mapping;
+  d.Device = &slave;
+  const bool changed = d.exec() == QDialog::Accepted && d.Commit();
+  d.Device = nullptr;
+  return changed;
 }
 
-bool TFEtherCATMaster::Open_Slots(TESI_File& /*slave*/) {
-  // The slot dialog: it edits working copies of the slave's slot modules and, on OK, applies them
-  // (Delete_PD_Slot, Add_PD_Slot, CalcNewIndex, Prepare_Init_Command). Not there yet.
-  return false;
+bool TFEtherCATMaster::Open_Slots(TESI_File& slave) {
+  TFEtherCATMaster_Slots& d = *FEtherCATMaster_Slots;
+  d.ESIFile = &slave;
+  const bool changed = d.exec() == QDialog::Accepted && d.Apply();
+  d.ESIFile = nullptr;
+  return changed;
 }
 
 // ---- OK ----------------------------------------------------------------------------------------

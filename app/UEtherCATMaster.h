@@ -27,6 +27,8 @@
 namespace swt::app {
 
 class TFEtherCATMaster_SelectDev;
+class TFEtherCATMaster_PDO_Mapping;
+class TFEtherCATMaster_Slots;
 
 class TFEtherCATMaster : public QDialog, public ILangForm {
   Q_OBJECT
@@ -89,6 +91,8 @@ class TFEtherCATMaster : public QDialog, public ILangForm {
   QFrame* P_Button = nullptr;
 
   std::unique_ptr<TFEtherCATMaster_SelectDev> FEtherCATMaster_SelectDev;
+  std::unique_ptr<TFEtherCATMaster_PDO_Mapping> FEtherCATMaster_PDO_Mapping;
+  std::unique_ptr<TFEtherCATMaster_Slots> FEtherCATMaster_Slots;
 
   ethercat::DevList DevList;
   // The slave whose process data or CoE table has the keyboard focus; -1 when none.

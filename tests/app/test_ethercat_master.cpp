@@ -434,9 +434,11 @@ TEST_F(EtherCATMasterDialog, PdoMapAndSlotsConfigNeedASelectedSlaveWithSlots) {
   Add(d, project_.esiDir() / "test.xml", kModular);
   EXPECT_TRUE(d.Btn_Slots_Conf_EtherCAT_Slave->isEnabled());
   {
-    ScriptedMessages none;  // the slot and mapping dialogs are not there yet: nothing happens
-    d.Btn_Slots_Conf_EtherCAT_Slave->click();
-    d.Btn_PDO_Mapping_EtherCAT_Slave->click();
+    ScriptedMessages none;  // the slot and mapping dialogs open; Cancel changes nothing
+    for (TLbButton* button : {d.Btn_Slots_Conf_EtherCAT_Slave, d.Btn_PDO_Mapping_EtherCAT_Slave}) {
+      WhenModal([](QWidget* modal) { qobject_cast<QDialog*>(modal)->reject(); });
+      button->click();
+    }
   }
   EXPECT_EQ(d.ACG_EtherCATM_PD_Input->Cells(2, 1), "Modular Terminal_Status_Value") << "tables shown again";
   d.reject();

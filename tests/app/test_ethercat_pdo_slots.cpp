@@ -8,10 +8,13 @@
 
 #include "GuiTestSupport.h"
 #include "Shell.h"
+#include "UEtherCATMaster.h"
 #include "UEtherCATMaster_PDO_Map_Insert.h"
 #include "UEtherCATMaster_PDO_Mapping.h"
 #include "UEtherCATMaster_Slots.h"
 #include "core/EsiTestSupport.h"
+#include "core/EtherCATTestSupport.h"
+#include "ethercat/EtherCATMasterFile.h"
 
 namespace swt::app {
 namespace {
@@ -291,6 +294,128 @@ TEST_F(PdoAndSlotDialogs, SlotsCancelLeavesTheSlave) {
   EXPECT_EQ(Slave().Slots_List[0].Select_Module[0].Name, "Ten");
   Show(d);
   EXPECT_EQ(Row(d.ACG_Slots, 1), (QStringList{"Chan_0", "Ten", "#x10", "IO"}));
+  d.reject();
+}
+
+
+// ---- From the EtherCAT master dialog -----------------------------------------------------------
+
+// The EtherCAT master dialog over one slave of the test configuration (device 0: a fixed TxPDO
+// "Status", a TxPDO "Extra" without Sm, an RxPDO; slots "Channel" holding "Analog In" by default
+// and "Extension", empty). The slave is disabled, so OK saves whatever places are empty.
+class FromTheMasterDialog : public ::testing::Test {
+ protected:
+  void SetUp() override {
+    Globals& g = G();
+    g.LangStrings = TextTable();
+    g.Project_Name = "Plant";
+    g.Project_Dir = project_.dir();
+    Set_Files();
+    ethercat::DevList list;
+    list.push_back(project_.Slave(0));
+    list.back()->Enable = false;
+    ASSERT_TRUE(ethercat::WriteEtherCATMaster(G().EtherCAT_Master_File, list).ok());
+  }
+  void TearDown() override {
+    G().Project_Dir.clear();
+    G().Project_Name.clear();
+    Set_Files();
+  }
+  static void Show(QDialog& d) {
+    d.show();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    QApplication::processEvents();
+  }
+  static void Click(TGrid* t, int col, int row) {
+    const QRect cell = t->visualRect(t->model()->index(row - 1, col));
+    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, cell.center());
+  }
+  static QStringList Column(const TGrid* t, int c) {
+    QStringList out;
+    for (int r = 1; r < t->RowCount(); ++r) out << t->Cells(c, r);
+    return out;
+  }
+
+  testing::ProjectFolder project_;
+};
+
+TEST_F(FromTheMasterDialog, TheChoicesAreSavedAndComeBack) {
+  TFEtherCATMaster d;
+  Show(d);
+  Click(d.EtherCAT_Devices, 3, 1);
+  TGrid* in = d.ACG_EtherCATM_PD_Input;
+  TGrid* out = d.ACG_EtherCATM_PD_Output;
+  // Places: the first device entry and every slot entry.
+  ASSERT_EQ(in->RowCount(), 1 + 2 + 3);
+  for (int r : {1, 3, 4, 5}) in->SetCells(ethercat::col::kPosition, r, QString::number(10 + r));
+
+  // "Extra" selected, with the first object on offer added to it.
+  WhenModal([](QWidget* modal) {
+    auto* map = qobject_cast<TFEtherCATMaster_PDO_Mapping*>(modal);
+    ASSERT_NE(map, nullptr);
+    Click(map->ACG_PDO_Map, 0, 2);
+    ASSERT_EQ(map->ACG_PDO_Map->Cells(0, 2), "Y");
+    WhenModal([](QWidget* insert) {
+      auto* i = qobject_cast<TFEtherCATMaster_PDO_Map_Insert*>(insert);
+      ASSERT_NE(i, nullptr);
+      i->Btn_OK->click();
+    });
+    map->Btn_AddPDO->click();
+    map->Btn_OK->click();
+  });
+  d.Btn_PDO_Mapping_EtherCAT_Slave->click();
+  // The device's entries come again without places; the slot entries keep theirs.
+  EXPECT_EQ(Column(in, ethercat::col::kPosition), (QStringList{"", "", "", "", "13", "14", "15"}));
+
+  // "Digital Out" into the first "Extension" instance; "Channel_1" emptied.
+  WhenModal([](QWidget* modal) {
+    auto* slotDialog = qobject_cast<TFEtherCATMaster_Slots*>(modal);
+    ASSERT_NE(slotDialog, nullptr);
+    Click(slotDialog->ACG_Slots, 0, 4);
+    Click(slotDialog->ACG_Modules, 1, 1);
+    slotDialog->Btn_SelectModule->click();
+    Click(slotDialog->ACG_Slots, 0, 2);
+    slotDialog->Btn_ClestSlot->click();
+    slotDialog->Btn_OK->click();
+  });
+  d.Btn_Slots_Conf_EtherCAT_Slave->click();
+  EXPECT_EQ(Column(in, ethercat::col::kPosition), (QStringList{"", "", "", "", "13", "15"}));
+  d.PC_Process_Data->setCurrentWidget(d.TS_Process_Data_Output);
+  QApplication::processEvents();
+  EXPECT_EQ(out->RowCount(), 1 + 2);
+  ASSERT_EQ(d.DevList.at(0)->PD_Out_Slot_List.size(), 1u);
+  EXPECT_EQ(d.DevList[0]->PD_Out_Slot_List[0]->Entry_List.at(0).Position, "");
+
+  const TPdoMapping mapping = d.DevList.at(0)->PDO_Mapping;
+  d.Btn_OK->click();
+  ASSERT_EQ(d.result(), QDialog::Accepted);
+
+  // Opened again: the same mapping, modules and places, in the dialogs too.
+  Show(d);
+  Click(d.EtherCAT_Devices, 3, 1);
+  ASSERT_EQ(d.DevList.size(), 1u);
+  EXPECT_EQ(d.DevList[0]->PDO_Mapping, mapping);
+  d.PC_Process_Data->setCurrentWidget(d.TS_Process_Data_Input);
+  QApplication::processEvents();
+  EXPECT_EQ(Column(in, ethercat::col::kPosition), (QStringList{"", "", "", "", "13", "15"}));
+  QStringList selected, slotModules;
+  WhenModal([&](QWidget* modal) {
+    auto* map = qobject_cast<TFEtherCATMaster_PDO_Mapping*>(modal);
+    selected = Column(map->ACG_PDO_Map, 0);
+    map->Btn_Cancel->click();
+  });
+  d.Btn_PDO_Mapping_EtherCAT_Slave->click();
+  EXPECT_EQ(selected, (QStringList{"Y", "Y", "Y"}));
+  // A double click on the slave table opens the slots.
+  WhenModal([&](QWidget* modal) {
+    auto* slotDialog = qobject_cast<TFEtherCATMaster_Slots*>(modal);
+    slotModules = Column(slotDialog->ACG_Slots, 1);
+    slotDialog->Btn_Cancel->click();
+  });
+  const QRect cell = d.EtherCAT_Devices->visualRect(d.EtherCAT_Devices->model()->index(0, 3));
+  QTest::mouseDClick(d.EtherCAT_Devices->viewport(), Qt::LeftButton, {}, cell.center());
+  EXPECT_EQ(slotModules, (QStringList{"Analog In", "", "Analog In", "Digital Out", "", ""}));
   d.reject();
 }
 

@@ -266,7 +266,8 @@ TEST(EveryWindow, TakesEveryTextFromTheTextTableAndNamesOnlyControlsItHas) {
         {"ACG_EtherCATM_PD_Input", Range(5342, 5356)},
         {"ACG_EtherCATM_PD_Output", Range(5357, 5371)},
         {"ACG_EtherCATM_COE_Object", Range(5372, 5404)}},
-       {code, "PDO Map"}},
+       // The slot dialog it owns has two headers without a text number.
+       {code, "PDO Map", "Module Ident", "Module Class"}},
       {ethercat->FEtherCATMaster_SelectDev.get(),
        {{"TFEtherCATMaster_SelectDev", {5500}},
         {"L_SW_Desc", {5501}},
