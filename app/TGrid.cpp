@@ -348,7 +348,10 @@ class TGridDelegate : public QStyledItemDelegate {
   }
 
   bool eventFilter(QObject* object, QEvent* event) override {
-    if (event->type() == QEvent::KeyPress && grid_->RunKeyPressHook(static_cast<QKeyEvent*>(event))) return true;
+    if (event->type() == QEvent::KeyPress) {
+      auto* key = static_cast<QKeyEvent*>(event);
+      if (grid_->RunKeyPressHook(key) || grid_->TabOut(key)) return true;
+    }
     return QStyledItemDelegate::eventFilter(object, event);
   }
 
@@ -671,8 +674,31 @@ void TGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint
   QTableView::closeEditor(editor, hint);
 }
 
+bool TGrid::TabOut(QKeyEvent* e) {
+  if (e->key() != Qt::Key_Tab && e->key() != Qt::Key_Backtab) return false;
+  const Qt::KeyboardModifiers mods = e->modifiers();
+  if (mods & (Qt::AltModifier | Qt::MetaModifier)) return false;
+  const bool back = e->key() == Qt::Key_Backtab || (mods & Qt::ShiftModifier);
+  // Left alone, the view wraps Tab from the last cell to the first (and Ctrl+Tab moves a cell too):
+  // the keyboard never got out of a table, and a dialog whose focus starts in one could not reach
+  // its buttons.
+  bool out = (mods & Qt::ControlModifier) || rowSelect_;
+  if (!out) {
+    const QModelIndex i = currentIndex();
+    const int edgeRow = back ? 0 : model_->rowCount() - 1;
+    const int edgeCol = ColAtVisiblePos(back ? 0 : VisibleColCount() - 1);
+    out = !i.isValid() || (i.row() == edgeRow && i.column() == edgeCol);
+  }
+  if (!out) return false;
+  CommitEdit();
+  // The window's focus chain, not the view's own Tab handling (which moves between cells).
+  QWidget::focusNextPrevChild(!back);
+  e->accept();
+  return true;
+}
+
 void TGrid::keyPressEvent(QKeyEvent* e) {
-  if (RunKeyPressHook(e)) {
+  if (RunKeyPressHook(e) || TabOut(e)) {
     e->accept();
     return;
   }

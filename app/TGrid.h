@@ -125,6 +125,11 @@ class TGrid : public QTableView, public grid::IRowTable, private grid::TableBind
   // Key presses of the table and of its cell editors reach this hook first; true consumes the key.
   std::function<bool(QKeyEvent*)> KeyPressHook;
 
+  // Tab moves from cell to cell and leaves the table from its last cell, Shift+Tab from its first;
+  // Ctrl+Tab and Ctrl+Shift+Tab leave from any cell, and a whole-row table is left by Tab at once.
+  // An open edit is kept. True when `e` took the focus on to the next (previous) control.
+  bool TabOut(QKeyEvent* e);
+
   // grid::IRowTable
   int DataColCount() const override { return ColCount() - 1; }
   std::string CellText(int col, int row) const override;

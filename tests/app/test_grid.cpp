@@ -8,9 +8,11 @@
 #include <QComboBox>
 #include <QHeaderView>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QStringListModel>
 #include <QTest>
+#include <QVBoxLayout>
 
 #include "GridOps.h"
 #include "GuiTestSupport.h"
@@ -522,6 +524,75 @@ TEST_F(GridTest, DoubleClickOnTheHeaderShowsTheWidestTextWholeInEveryFont) {
       EXPECT_TRUE(head2.second == wideHead) << "the header's text was cut at width " << fitted2;
     }
   }
+}
+
+
+// Tab walks the cells and goes on to the next control from the last cell (Shift+Tab back from the
+// first); Ctrl+Tab leaves from anywhere, an open edit kept; a whole-row table is left by Tab at once.
+// The view wrapped Tab from the last cell to the first and moved a cell on Ctrl+Tab, so the
+// keyboard never got out of a table to the dialog's buttons.
+TEST_F(GridTest, TheKeyboardLeavesATableByTab) {
+  QWidget window;
+  auto* before = new QPushButton("Before", &window);
+  before->setObjectName("Before");
+  TGrid* t = MakeTable().release();  // columns 0 to 4 shown (5, the secret, hidden), 8 rows
+  t->setParent(&window);  // the window owns it
+  auto* after = new QPushButton("After", &window);
+  after->setObjectName("After");
+  auto focusName = [] {
+    QWidget* w = QApplication::focusWidget();
+    while (w && w->objectName().isEmpty()) w = w->parentWidget();  // an editor: its table
+    return w ? w->objectName().toStdString() : std::string("nothing");
+  };
+  auto* lay = new QVBoxLayout(&window);
+  lay->addWidget(before);
+  lay->addWidget(t);
+  lay->addWidget(after);
+  window.show();
+  window.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&window));
+
+  struct Case {
+    const char* what;
+    int col, row;  // the current cell
+    const char* typed;  // typed into it first, the editor left open
+    Qt::Key key;
+    Qt::KeyboardModifiers mods;
+    QWidget* focus;  // null: the table keeps the focus
+  };
+  const Case cases[] = {
+      {"Tab inside the table moves a cell", 2, 3, nullptr, Qt::Key_Tab, Qt::NoModifier, nullptr},
+      {"Shift+Tab inside the table", 2, 3, nullptr, Qt::Key_Backtab, Qt::ShiftModifier, nullptr},
+      {"Tab from the last cell", 4, 8, nullptr, Qt::Key_Tab, Qt::NoModifier, after},
+      {"Shift+Tab from the first cell", 0, 1, nullptr, Qt::Key_Backtab, Qt::ShiftModifier, before},
+      {"Ctrl+Tab from a cell inside", 2, 3, nullptr, Qt::Key_Tab, Qt::ControlModifier, after},
+      {"Ctrl+Shift+Tab from a cell inside", 2, 3, nullptr, Qt::Key_Backtab, Qt::ControlModifier | Qt::ShiftModifier,
+       before},
+      {"Ctrl+Tab from an open edit", 2, 4, "typed", Qt::Key_Tab, Qt::ControlModifier, after},
+      {"Tab from an open edit in the last cell", 4, 8, "last", Qt::Key_Tab, Qt::NoModifier, after},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    t->setFocus();
+    t->SetCurrentCell(c.col, c.row);
+    if (c.typed) {
+      Type(c.typed);
+      ASSERT_TRUE(t->IsEditing());
+    }
+    QTest::keyClick(QApplication::focusWidget(), c.key, c.mods);
+    QApplication::processEvents();
+    EXPECT_EQ(focusName(), c.focus ? c.focus->objectName().toStdString() : "ASG");
+    if (!c.focus) EXPECT_NE(t->Col(), c.col);
+    if (c.typed) EXPECT_EQ(t->Cells(c.col, c.row), c.typed) << "the edit was lost";
+    EXPECT_FALSE(t->IsEditing());
+  }
+
+  // A whole-row table has no cells to walk.
+  t->SetRowSelect(true);
+  t->setFocus();
+  t->SelectRow(2);
+  QTest::keyClick(t, Qt::Key_Tab);
+  EXPECT_EQ(focusName(), "After");
 }
 
 }  // namespace
