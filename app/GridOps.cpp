@@ -68,4 +68,15 @@ void WireSharedTableEvents(TGrid* table) {
   table->KeyPressHook = [table](QKeyEvent* e) { return Grid_Key_Press(table, e); };
 }
 
+void WireRowChoice(TGrid* table, std::function<void()> choose) {
+  QObject::connect(table, &TGrid::DblClickCell, table, [choose](int row, int) {
+    if (row >= 1) choose();
+  });
+  table->KeyPressHook = [choose](QKeyEvent* e) {
+    if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter) return false;
+    choose();
+    return true;
+  };
+}
+
 }  // namespace swt::app

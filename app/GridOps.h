@@ -4,6 +4,8 @@
 // Row_Clipboard and the message boxes. The two options are read at every event, so a change in
 // the options dialog takes effect at once.
 
+#include <functional>
+
 #include <QKeyEvent>
 
 #include "TGrid.h"
@@ -34,5 +36,9 @@ bool Grid_Key_Press(TGrid* table, QKeyEvent* key);
 
 // Connects a table's double click and key press to the two shared behaviours.
 void WireSharedTableEvents(TGrid* table);
+
+// A list to choose from: Enter or a double click on a data row runs `choose`, as the dialog's button
+// for the current row does.
+void WireRowChoice(TGrid* table, std::function<void()> choose);
 
 }  // namespace swt::app

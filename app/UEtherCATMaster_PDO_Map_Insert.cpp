@@ -1,5 +1,6 @@
 #include "UEtherCATMaster_PDO_Map_Insert.h"
 
+#include "GridOps.h"
 #include "Shell.h"
 
 namespace swt::app {
@@ -26,6 +27,10 @@ TFEtherCATMaster_PDO_Map_Insert::TFEtherCATMaster_PDO_Map_Insert(QWidget* parent
   Btn_OK = panel.Btn_OK;
   Btn_Cancel = panel.Btn_Cancel;
   connect(Btn_OK, &QPushButton::clicked, this, &QDialog::accept);
+  // A double click or Enter on an object chooses it, as OK does.
+  WireRowChoice(ACG_PDO_Insert, [this] {
+    if (CurrentRow() >= 1) accept();
+  });
   connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);
 
   RegisterLangForm(LangOrder::EtherCATMaster_PDO_Map_Insert, this);

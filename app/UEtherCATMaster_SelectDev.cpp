@@ -1,8 +1,8 @@
 #include "UEtherCATMaster_SelectDev.h"
 
 #include <QHeaderView>
-#include <QKeyEvent>
 
+#include "GridOps.h"
 #include "Shell.h"
 #include "ethercat/EtherCATTables.h"
 
@@ -26,14 +26,7 @@ TFEtherCATMaster_SelectDev::TFEtherCATMaster_SelectDev(QWidget* parent)
   ACG->setGeometry(8, 77, 984, 212);
   ACG->horizontalHeader()->setStretchLastSection(true);
   // A double click or Enter on a device chooses it, as OK does.
-  connect(ACG, &TGrid::DblClickCell, this, [this](int row, int) {
-    if (row >= 1) Btn_OKClick();
-  });
-  ACG->KeyPressHook = [this](QKeyEvent* e) {
-    if (e->key() != Qt::Key_Return && e->key() != Qt::Key_Enter) return false;
-    Btn_OKClick();
-    return true;
-  };
+  WireRowChoice(ACG, [this] { Btn_OKClick(); });
 
   ButtonPanel panel = MakeButtonPanel(this);
   P_Button = panel.P_Button;

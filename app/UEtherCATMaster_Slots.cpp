@@ -2,6 +2,7 @@
 
 #include <QShowEvent>
 
+#include "GridOps.h"
 #include "Seams.h"
 #include "Shell.h"
 
@@ -51,6 +52,8 @@ TFEtherCATMaster_Slots::TFEtherCATMaster_Slots(QWidget* parent)
     if (row - 1 != offeredFor_) Update_Module_List();
   });
   connect(Btn_SelectModule, &QPushButton::clicked, this, &TFEtherCATMaster_Slots::Btn_SelectModuleClick);
+  // A double click or Enter on a module puts it into the instance, as "Select Module" does.
+  WireRowChoice(ACG_Modules, [this] { Btn_SelectModuleClick(); });
   connect(Btn_ClestSlot, &QPushButton::clicked, this, &TFEtherCATMaster_Slots::Btn_ClestSlotClick);
   connect(Btn_OK, &QPushButton::clicked, this, &TFEtherCATMaster_Slots::Btn_OKClick);
   connect(Btn_Cancel, &QPushButton::clicked, this, &QDialog::reject);

@@ -75,6 +75,12 @@ class PdoAndSlotDialogs : public ::testing::Test {
     d.show();
     QApplication::processEvents();
   }
+  static void ShowActive(QDialog& d) {
+    d.show();
+    d.activateWindow();
+    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+    QApplication::processEvents();
+  }
   static void Click(TGrid* t, int col, int row) {
     const QRect cell = t->visualRect(t->model()->index(row - 1, col));
     QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, cell.center());
@@ -297,6 +303,73 @@ TEST_F(PdoAndSlotDialogs, SlotsCancelLeavesTheSlave) {
   d.reject();
 }
 
+
+// The keyboard alone: Tab goes on from the tables to the buttons, and Enter or a double click on an
+// object of the insert dialog takes it, on a module puts it into the instance. Neither table took
+// Enter or a double click, and Tab never left a table: nothing could be chosen without the mouse.
+TEST_F(PdoAndSlotDialogs, TheKeyboardAloneAddsObjectsAndChoosesModules) {
+  auto key = [](Qt::Key k, Qt::KeyboardModifiers mods = Qt::NoModifier) {
+    QTest::keyClick(QApplication::focusWidget(), k, mods);
+  };
+  auto focused = [] { return QApplication::focusWidget(); };
+  // The view's double click on a row (the offscreen platform does not turn QTest's double click on
+  // these whole-row tables into one; on a real display it is tried with the mouse).
+  auto doubleClick = [](TGrid* t, int row) {
+    t->SelectRow(row);
+    emit t->doubleClicked(t->model()->index(row - 1, 1));
+  };
+
+  TFEtherCATMaster_PDO_Mapping d;
+  d.Device = &Slave();
+  ShowActive(d);
+  d.ACG_PDO_Map->setFocus();
+  key(Qt::Key_Tab, Qt::ControlModifier);
+  EXPECT_EQ(focused(), d.ACG_Desc_PDO);
+  key(Qt::Key_Tab);
+  EXPECT_EQ(focused(), d.Btn_AddPDO);
+  QStringList offered;
+  WhenModal([&](QWidget* modal) {
+    auto* insert = qobject_cast<TFEtherCATMaster_PDO_Map_Insert*>(modal);
+    ASSERT_NE(insert, nullptr);
+    offered = Column(insert->ACG_PDO_Insert, 0);
+    QTest::keyClick(insert->ACG_PDO_Insert, Qt::Key_Down);
+    QTest::keyClick(insert->ACG_PDO_Insert, Qt::Key_Return);
+    if (insert->isVisible()) insert->reject();
+  });
+  key(Qt::Key_Space);
+  EXPECT_EQ(offered, (QStringList{"Mapped", "Speed", "Torque"}));
+  EXPECT_EQ(Column(d.ACG_Desc_PDO, 0), (QStringList{"Value", "State", "Speed"}));
+  WhenModal([&](QWidget* modal) {
+    auto* insert = qobject_cast<TFEtherCATMaster_PDO_Map_Insert*>(modal);
+    ASSERT_NE(insert, nullptr);
+    doubleClick(insert->ACG_PDO_Insert, 3);
+    if (insert->isVisible()) insert->reject();
+  });
+  d.Btn_AddPDO->click();
+  EXPECT_EQ(Column(d.ACG_Desc_PDO, 0), (QStringList{"Value", "State", "Speed", "Torque"}));
+  d.reject();
+
+  TFEtherCATMaster_Slots s;
+  s.ESIFile = &Slave();
+  ShowActive(s);
+  s.ACG_Slots->setFocus();
+  key(Qt::Key_Down);  // Chan_1
+  key(Qt::Key_Tab);
+  EXPECT_EQ(focused(), s.Btn_SelectModule);
+  key(Qt::Key_Tab);
+  key(Qt::Key_Tab);
+  EXPECT_EQ(focused(), s.ACG_Modules);
+  key(Qt::Key_Down);  // Twenty
+  key(Qt::Key_Return);
+  EXPECT_EQ(Row(s.ACG_Slots, 2), (QStringList{"Chan_1", "Twenty", "#x20", "IO"}));
+  EXPECT_TRUE(s.isVisible());
+  doubleClick(s.ACG_Modules, 1);
+  EXPECT_EQ(Row(s.ACG_Slots, 2), (QStringList{"Chan_1", "Ten", "#x10", "IO"}));
+  key(Qt::Key_Tab);
+  EXPECT_EQ(focused(), s.Btn_OK);
+  key(Qt::Key_Space);
+  EXPECT_EQ(s.result(), QDialog::Accepted);
+}
 
 // ---- From the EtherCAT master dialog -----------------------------------------------------------
 
