@@ -133,13 +133,14 @@ std::vector<Column<CoEObjectRow>> CoEColumns() {
       EsiColumn(5378, 5394, 60, &TCoEObjectView::Access),
       SettingColumn(5379, 5395, 70, &TCoESettings::PositionRead),
       SettingColumn(5380, 5396, 75, &TCoESettings::BitAddressRead),
-      SettingColumn(5381, 5397, 75, &TCoESettings::TimeRead),
+      // Wide enough for the longest time the check accepts, 1000000000 ms.
+      SettingColumn(5381, 5397, 90, &TCoESettings::TimeRead),
       SettingColumn(5382, 5398, 70, &TCoESettings::PositionWrite),
       SettingColumn(5383, 5399, 75, &TCoESettings::BitAddressWrite),
       FlagColumn(5384, 5400, 70, &TCoESettings::OnChangeWrite),
       FlagColumn(5385, 5401, 65, &TCoESettings::OnCMDWrite),
       FlagColumn(5386, 5402, 65, &TCoESettings::OnTimerWrite),
-      SettingColumn(5387, 5403, 70, &TCoESettings::TimeWrite),
+      SettingColumn(5387, 5403, 90, &TCoESettings::TimeWrite),
       SettingColumn(5388, 5404, 150, &TCoESettings::Mnemonic),
   };
 }

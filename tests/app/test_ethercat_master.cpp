@@ -198,6 +198,43 @@ TEST_F(EtherCATMasterDialog, ACoEObjectThatFailsTheCheckIsShownOnItsPage) {
   d.reject();
 }
 
+// The widest value the data check accepts in every cell the user types into is shown whole, and
+// so is its header: "1000000000", the longest time, was cut to "10000000..." in "Time Read".
+TEST_F(EtherCATMasterDialog, TheWidestAcceptedValuesAreShownWhole) {
+  WriteMaster({{kModular, "m"}});
+  TFEtherCATMaster d;
+  Show(d);
+  namespace col = ethercat::col;
+  struct Cell {
+    TGrid* table;
+    int col;
+    const char* widest;
+  };
+  const std::vector<Cell> cells = {
+      {d.EtherCAT_Devices, col::kNodeAddress, "65535"},
+      {d.ACG_EtherCATM_PD_Input, col::kPosition, "1999"},
+      {d.ACG_EtherCATM_PD_Input, col::kStartBit, "7"},
+      {d.ACG_EtherCATM_COE_Object, col::kPositionRead, "1999"},
+      {d.ACG_EtherCATM_COE_Object, col::kBitAddressRead, "7"},
+      {d.ACG_EtherCATM_COE_Object, col::kTimeRead, "1000000000"},
+      {d.ACG_EtherCATM_COE_Object, col::kPositionWrite, "1999"},
+      {d.ACG_EtherCATM_COE_Object, col::kBitAddressWrite, "8"},
+      {d.ACG_EtherCATM_COE_Object, col::kTimeWrite, "1000000000"},
+  };
+  for (const Cell& c : cells) {
+    SCOPED_TRACE(c.table->objectName().toStdString() + " column " + std::to_string(c.col));
+    if (c.table == d.ACG_EtherCATM_COE_Object) d.PC_EtherCAT->setCurrentWidget(d.TS_CoE_Object);
+    QApplication::processEvents();
+    ASSERT_GE(c.table->RowCount(), 2);
+    c.table->SetCells(c.col, 1, c.widest);
+    const int laidOut = c.table->ColWidth(c.col);
+    c.table->AutoSizeCol(c.col);  // as wide as its widest text, header included
+    EXPECT_LE(c.table->ColWidth(c.col), laidOut) << c.table->Cells(c.col, 0).toStdString();
+    c.table->SetColWidth(c.col, laidOut);
+  }
+  d.reject();
+}
+
 TEST_F(EtherCATMasterDialog, MovesTakeTheCurrentRowWithTheSlaveAndDoNothingAtTheEnds) {
   WriteMaster({{kModular, "a"}, {kOutputsOnly, "b"}, {kModular, "c"}});
   TFEtherCATMaster d;
