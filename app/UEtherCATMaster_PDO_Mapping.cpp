@@ -136,15 +136,16 @@ void TFEtherCATMaster_PDO_Mapping::ACG_PDO_MapClickCell(int ARow, int /*ACol*/) 
 
 void TFEtherCATMaster_PDO_Mapping::Show_Data_PDO(int k) {
   entries_.Unbind();
-  Btn_AddPDO->setEnabled(false);
-  Btn_DeletePDO->setEnabled(false);
   shownPdo_ = -1;
-  if (!edit_ || !edit_->IsPdo(k)) return;
-  shownPdo_ = k;
-  entries_.BindOwned(edit_->VisibleEntries(k));
-  const bool editable = !edit_->IsFixed(k);
+  const bool pdo = edit_ && edit_->IsPdo(k);
+  // Each button is set once, to what it ends as: a button disabled on the way hands the keyboard
+  // focus on (to OK), and the next Space after "Remove PDO" or "Add PDO" closed the dialog.
+  const bool editable = pdo && !edit_->IsFixed(k);
   Btn_AddPDO->setEnabled(editable);
   Btn_DeletePDO->setEnabled(editable);
+  if (!pdo) return;
+  shownPdo_ = k;
+  entries_.BindOwned(edit_->VisibleEntries(k));
 }
 
 void TFEtherCATMaster_PDO_Mapping::ACG_PDO_MapCheckBoxChange(int ACol, int ARow, bool State) {

@@ -204,6 +204,36 @@ TEST_F(PdoAndSlotDialogs, MappingSelectRefuseAddRemoveAndOk) {
   EXPECT_EQ(d.Edit(), nullptr);
 }
 
+// "Remove PDO" and "Add PDO" keep the keyboard focus: refreshing the entries disabled them for a
+// moment, the focus went on to OK, and the next Space closed the dialog with OK.
+TEST_F(PdoAndSlotDialogs, TheEntryButtonsKeepTheFocusSoTheNextSpaceActsAgain) {
+  TFEtherCATMaster_PDO_Mapping d;
+  d.Device = &Slave();
+  ShowActive(d);
+  Click(d.ACG_PDO_Map, 1, 1);  // "Status": Value (fixed), State
+  WhenModal([](QWidget* modal) {
+    auto* insert = qobject_cast<TFEtherCATMaster_PDO_Map_Insert*>(modal);
+    ASSERT_NE(insert, nullptr);
+    insert->Btn_OK->click();  // "Mapped"
+  });
+  // The window's own focus widget: the one that takes the keys when the window is active.
+  d.Btn_AddPDO->setFocus();
+  QTest::keyClick(d.focusWidget(), Qt::Key_Space);
+  EXPECT_EQ(d.focusWidget(), d.Btn_AddPDO);
+  EXPECT_EQ(Column(d.ACG_Desc_PDO, 0), (QStringList{"Value", "State", "Mapped"}));
+
+  d.ACG_Desc_PDO->SelectRow(2);
+  d.Btn_DeletePDO->setFocus();
+  QTest::keyClick(d.focusWidget(), Qt::Key_Space);
+  EXPECT_EQ(Column(d.ACG_Desc_PDO, 0), (QStringList{"Value", "Mapped"}));
+  EXPECT_EQ(d.focusWidget(), d.Btn_DeletePDO);
+  QTest::keyClick(d.focusWidget(), Qt::Key_Space);  // the entry that took its place
+  EXPECT_EQ(Column(d.ACG_Desc_PDO, 0), QStringList{"Value"});
+  EXPECT_TRUE(d.isVisible());
+  EXPECT_NE(d.result(), QDialog::Accepted);
+  d.reject();
+}
+
 TEST_F(PdoAndSlotDialogs, MappingCancelLeavesTheSlave) {
   const TPdoMapping before = Slave().PDO_Mapping;
   TFEtherCATMaster_PDO_Mapping d;
