@@ -25,6 +25,7 @@ enum class LangOrder {
   EtherCATMaster_Slots,
   EtherCATMaster_PDO_Mapping,
   EtherCATMaster_PDO_Map_Insert,
+  DataArray,
 };
 
 void RegisterLangForm(LangOrder order, ILangForm* form);

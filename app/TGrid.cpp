@@ -59,6 +59,11 @@ class TGridModel : public QAbstractTableModel {
       case Qt::TextAlignmentRole:
         if (kind == CellKind::Fixed) return int(Qt::AlignCenter);
         return int(Qt::AlignLeft | Qt::AlignVCenter);
+      case Qt::BackgroundRole: {
+        if (!binding_ || kind == CellKind::Fixed) return {};
+        const QColor c = TGrid::MarkColour(binding_->Mark(index.row()));
+        return c.isValid() ? QVariant(c) : QVariant();
+      }
       default:
         return {};
     }
@@ -614,6 +619,43 @@ void TGrid::AutoSizeCol(int col) {
 void TGrid::SetRowSelect(bool on) {
   rowSelect_ = on;
   setSelectionBehavior(on ? QAbstractItemView::SelectRows : QAbstractItemView::SelectItems);
+}
+
+void TGrid::SetMultiRowSelect(bool on) {
+  SetRowSelect(on);
+  setSelectionMode(on ? QAbstractItemView::ExtendedSelection : QAbstractItemView::SingleSelection);
+}
+
+void TGrid::SelectRows(int first, int last) {
+  const QModelIndex from = model_->index(first - 1, 0), to = model_->index(last - 1, ColCount() - 1);
+  if (!from.isValid() || !to.isValid() || last < first) return;
+  const int col = Col() >= 0 ? Col() : 0;
+  selectionModel()->setCurrentIndex(model_->index(first - 1, col), QItemSelectionModel::NoUpdate);
+  selectionModel()->select(QItemSelection(from, to), QItemSelectionModel::ClearAndSelect);
+  // The last row first, so that the first one ends up in view when the range is taller than the table.
+  scrollTo(model_->index(last - 1, col));
+  scrollTo(model_->index(first - 1, col));
+}
+
+std::vector<int> TGrid::SelectedRows() const {
+  std::vector<int> rows;
+  for (const QModelIndex& i : selectionModel()->selectedRows()) rows.push_back(i.row() + 1);
+  std::sort(rows.begin(), rows.end());
+  return rows;
+}
+
+QColor TGrid::MarkColour(grid::RowMark mark) {
+  switch (mark) {
+    case grid::RowMark::Fault:
+      return QColor(255, 199, 199);
+    case grid::RowMark::Warning:
+      return QColor(255, 234, 160);
+    case grid::RowMark::Note:
+      return QColor(222, 240, 214);
+    case grid::RowMark::None:
+      break;
+  }
+  return {};
 }
 
 int TGrid::Row() const {

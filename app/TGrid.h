@@ -20,6 +20,7 @@
 #include <string>
 #include <vector>
 
+#include <QColor>
 #include <QPointer>
 #include <QStringList>
 #include <QTableView>
@@ -109,6 +110,15 @@ class TGrid : public QTableView, public grid::IRowTable, private grid::TableBind
   // Whole-row selection: a click selects the row, not the cell.
   void SetRowSelect(bool on);
   bool RowSelect() const { return rowSelect_; }
+  // Whole rows, several at once: Shift and Ctrl extend the selection as in a file list.
+  void SetMultiRowSelect(bool on);
+  // Selects data rows `first` to `last` (from 1) alone, makes `first` current and shows it.
+  void SelectRows(int first, int last);
+  // The data rows selected, in order (from 1).
+  std::vector<int> SelectedRows() const;
+
+  // The background of a row that its binding marks (grid::RowMark); invalid for an unmarked row.
+  static QColor MarkColour(grid::RowMark mark);
 
   // The current cell; -1 when there is none.
   int Row() const;

@@ -12,6 +12,7 @@
 #include "UAbout.h"
 #include "UBoot.h"
 #include "UDNet.h"
+#include "UDataArray.h"
 #include "UDefOffset.h"
 #include "UEtherCATMaster.h"
 #include "UNew_Project.h"
@@ -102,6 +103,9 @@ void TFFabbroFirmWare::FormCreate(const std::filesystem::path& exeDir) {
   Btn_DNet_Net = MakeStepButton(this, "Btn_DNet_Net", QStyle::SP_DriveNetIcon, 80, 244);
   Btn_DNet_Offset = MakeStepButton(this, "Btn_DNet_Offset", QStyle::SP_FileDialogListView, 80, 288);
   Btn_CreateBin = MakeStepButton(this, "Btn_CreateBin", QStyle::SP_BrowserReload, 80, createBinTop);
+  // Beside steps 3 to 5, whose places it shows.
+  Btn_Data_Array = MakeStepButton(this, "Btn_Data_Array", QStyle::SP_FileDialogContentsView, 258,
+                                  Btn_DNet_Net->y());
 
   L_Velmora = MakeGreyLabel(this, "L_Velmora", 0, true);
   L_Velmora->move(565, L_Step[5]->y());
@@ -121,7 +125,7 @@ void TFFabbroFirmWare::FormCreate(const std::filesystem::path& exeDir) {
   connect(Timer_Update, &QTimer::timeout, this, &TFFabbroFirmWare::Timer_UpdateTimer);
 
   for (TLbButton* b : {Btn_Info, Btn_Opz, Btn_Close, Btn_New, Btn_Open, Btn_Prm_Gen, Btn_EtherCAT_Set_Access,
-                       Btn_DNet_Net, Btn_DNet_Offset, Btn_CreateBin}) {
+                       Btn_DNet_Net, Btn_DNet_Offset, Btn_CreateBin, Btn_Data_Array}) {
     connect(b, &QPushButton::clicked, this, [this, b] { Btn_Click(b); });
   }
 
@@ -182,6 +186,7 @@ void TFFabbroFirmWare::CreateForms() {
   FDefOffset = std::make_unique<TFDefOffset>(this);
   FDNet = std::make_unique<TFDNet>(this);
   FEtherCATMaster = std::make_unique<TFEtherCATMaster>(this);
+  FDataArray = std::make_unique<TFDataArray>(this);
 }
 
 void TFFabbroFirmWare::ShowConfigurationLines() {
@@ -191,6 +196,7 @@ void TFFabbroFirmWare::ShowConfigurationLines() {
   const bool active = G().ProjectActive();
   SetElidedText(L_Name_Conf, active ? LS(11) : LS(9), room);
   SetElidedText(L_Name_Conf_L2, active ? ToQ(G().Project_Name) : LS(10), room);
+  Btn_Data_Array->setEnabled(active);
 }
 
 void TFFabbroFirmWare::Set_Lang() {
@@ -217,6 +223,8 @@ void TFFabbroFirmWare::Set_Lang() {
   Btn_DNet_Offset->SetHint(LS(52));
   Btn_CreateBin->setText(LS(17));
   Btn_CreateBin->SetHint(LS(26));
+  Btn_Data_Array->setText(LS(62));
+  Btn_Data_Array->SetHint(LS(63));
   ShowConfigurationLines();
   ShowUpdateLink();
   NameControlsForAccessibility(this);
@@ -249,23 +257,40 @@ void TFFabbroFirmWare::Btn_Click(QObject* sender) {
     return;
   }
   if (sender == Btn_CreateBin) return Update_Device();
-  if (sender == Btn_EtherCAT_Set_Access && FEtherCATMaster) {
-    FEtherCATMaster->exec();
+  if (sender == Btn_Data_Array) return Show_Data_Array();
+  QDialog* dialog = nullptr;
+  if (sender == Btn_EtherCAT_Set_Access) dialog = FEtherCATMaster.get();
+  if (sender == Btn_DNet_Net) dialog = FDNet.get();
+  if (sender == Btn_DNet_Offset) dialog = FDefOffset.get();
+  if (dialog && dialog->exec() == QDialog::Accepted) Refresh_Data_Array();
+}
+
+void TFFabbroFirmWare::Show_Data_Array() {
+  if (!FDataArray || !G().ProjectActive()) return;
+  if (FDataArray->isVisible()) {
+    FDataArray->Refresh();
+    if (FDataArray->isMinimized()) FDataArray->showNormal();
+  } else {
+    FDataArray->show();
+  }
+  FDataArray->raise();
+  FDataArray->activateWindow();
+}
+
+void TFFabbroFirmWare::Refresh_Data_Array() {
+  if (!FDataArray || !FDataArray->isVisible()) return;
+  if (!G().ProjectActive()) {
+    FDataArray->hide();
     return;
   }
-  if (sender == Btn_DNet_Net && FDNet) {
-    FDNet->exec();
-    return;
-  }
-  if (sender == Btn_DNet_Offset && FDefOffset) {
-    FDefOffset->exec();
-    return;
-  }
+  FDataArray->Refresh();
 }
 
 void TFFabbroFirmWare::Create_New_Project() {
   if (!FNew_Project) return;
-  if (FNew_Project->exec() == QDialog::Accepted) ShowConfigurationLines();
+  if (FNew_Project->exec() != QDialog::Accepted) return;
+  ShowConfigurationLines();
+  Refresh_Data_Array();
 }
 
 void TFFabbroFirmWare::Open_Project() {
@@ -280,6 +305,7 @@ void TFFabbroFirmWare::Open_Project() {
   }
   ShowConfigurationLines();
   Set_Files();
+  Refresh_Data_Array();
 }
 
 void TFFabbroFirmWare::Change_Language() { SetLangOfAllForms(); }

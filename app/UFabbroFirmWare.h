@@ -26,6 +26,7 @@ class TFBoot;
 class TFDNet;
 class TFDefOffset;
 class TFEtherCATMaster;
+class TFDataArray;
 
 class TFFabbroFirmWare : public QWidget, public ILangForm {
   Q_OBJECT
@@ -48,8 +49,14 @@ class TFFabbroFirmWare : public QWidget, public ILangForm {
   void Timer_UpdateTimer();
   void LL_UpdateLinkClick(const QString& link);
 
-  // Shows text 11 and the name, or texts 9 and 10, as the active configuration says.
+  // Shows text 11 and the name, or texts 9 and 10, as the active configuration says; the data
+  // array's button is enabled only with an active configuration.
   void ShowConfigurationLines();
+  // Shows the data array beside the main window, read from the saved files.
+  void Show_Data_Array();
+  // A configuration dialog saved its files, or another configuration is active: an open data
+  // array shows what is saved now (and closes when no configuration is active).
+  void Refresh_Data_Array();
 
   // Shown once the window is up when the settings file could not be read.
   QString SettingsProblem;
@@ -72,6 +79,7 @@ class TFFabbroFirmWare : public QWidget, public ILangForm {
   TLbButton* Btn_DNet_Net = nullptr;
   TLbButton* Btn_DNet_Offset = nullptr;
   TLbButton* Btn_CreateBin = nullptr;
+  TLbButton* Btn_Data_Array = nullptr;
   QLabel* L_Velmora = nullptr;
   QFrame* Shape1 = nullptr;
   QTimer* Timer_Update = nullptr;
@@ -85,6 +93,7 @@ class TFFabbroFirmWare : public QWidget, public ILangForm {
   std::unique_ptr<TFDNet> FDNet;
   std::unique_ptr<TFDefOffset> FDefOffset;
   std::unique_ptr<TFEtherCATMaster> FEtherCATMaster;
+  std::unique_ptr<TFDataArray> FDataArray;
 
  protected:
   void closeEvent(QCloseEvent* e) override;  // FormClose

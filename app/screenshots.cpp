@@ -20,6 +20,7 @@
 #include "UAbout.h"
 #include "UBoot.h"
 #include "UDNet.h"
+#include "UDataArray.h"
 #include "UDefOffset.h"
 #include "UDownloadProgress.h"
 #include "UEtherCATMaster.h"
@@ -31,6 +32,7 @@
 #include "UParGen.h"
 #include "USoftOptions.h"
 #include "devicenet/DNetNet.h"
+#include "devicenet/DefOffset.h"
 #include "ethercat/AddSlave.h"
 #include "ethercat/EtherCATMasterFile.h"
 #include "project/Project.h"
@@ -267,6 +269,25 @@ int main(int argc, char** argv) {
       ok = Save(&select, out, "ethercat-select-device.png") && ok;
       select.hide();
       master.hide();
+
+      // The data array of this network: the valve island reads two of the drive's bytes, the drive's
+      // DeviceNet side writes a byte the drive also writes (a conflict) and reads one nothing writes.
+      swt::Loaded<swt::devicenet::OffsetSlaves> dnet = swt::devicenet::ReadDefOff(G().DNETM_Net_File, G().DNETM_DefOff_File);
+      auto& slaves = dnet.value.slaves;
+      if (slaves.size() >= 2) {
+        using swt::devicenet::ByteSide;
+        for (size_t b = 0; b < 4; ++b) slaves[0].SetOffset(ByteSide::In, b, std::to_string(200 + b));
+        slaves[0].SetOffset(ByteSide::Out, 0, "2");
+        slaves[0].SetOffset(ByteSide::Out, 1, "3");
+        slaves[1].SetOffset(ByteSide::In, 0, "4");
+        slaves[1].SetOffset(ByteSide::Out, 0, "300");
+        (void)swt::devicenet::WriteDefOff(G().DNETM_DefOff_File, slaves);
+      }
+      TFDataArray& dataArray = *main.FDataArray;
+      dataArray.show();
+      dataArray.ACG_Findings->SetCurrentCell(1, 1);
+      ok = Save(&dataArray, out, "data-array.png") && ok;
+      dataArray.hide();
     } else {
       ok = false;
     }

@@ -24,20 +24,7 @@ std::string BitText(int64_t bit) {
   return std::to_string(byte) + "." + std::to_string(bit - byte * 8);
 }
 
-// The array bits of an item inside its network's part of the array; empty when none.
-std::pair<int64_t, int64_t> Inside(const ArrayItem& item) {
-  const int64_t first = std::max<int64_t>(item.firstBit, 0);
-  const int64_t end = std::min(item.EndBit(), NetworkEnd(item.network));
-  return end > first ? std::make_pair(first, end) : std::make_pair(int64_t{0}, int64_t{0});
-}
-
-std::string SlaveText(const ArrayItem& item) {
-  if (item.network == Network::DeviceNet) {
-    return "DeviceNet node " + (item.nodeId >= 0 ? std::to_string(item.nodeId) : std::string("?")) + " (slave row " +
-           std::to_string(item.slaveRow) + ")";
-  }
-  return "EtherCAT slave " + std::to_string(item.slaveRow) + " " + Quoted(item.slaveName);
-}
+std::pair<int64_t, int64_t> Inside(const ArrayItem& item) { return item.InsideBits(); }
 
 }  // namespace
 
@@ -46,20 +33,34 @@ std::string BitRangeText(int64_t first, int64_t end) {
   return BitText(first) + "-" + BitText(end - 1);
 }
 
+std::string ArrayItem::Owner() const {
+  if (network == Network::DeviceNet) {
+    return "DeviceNet node " + (nodeId >= 0 ? std::to_string(nodeId) : std::string("?")) + " (slave row " +
+           std::to_string(slaveRow) + ")";
+  }
+  return "EtherCAT slave " + std::to_string(slaveRow) + " " + Quoted(slaveName);
+}
+
+std::pair<int64_t, int64_t> ArrayItem::InsideBits() const {
+  const int64_t first = std::max<int64_t>(firstBit, 0);
+  const int64_t end = std::min(EndBit(), NetworkEnd(network));
+  return end > first ? std::make_pair(first, end) : std::make_pair(int64_t{0}, int64_t{0});
+}
+
 std::string ArrayItem::Place() const { return bits > 0 ? BitRangeText(firstBit, EndBit()) : BitText(firstBit); }
 
 std::string ArrayItem::Describe() const {
   const std::string dir = role == Role::Writer ? "input" : "output";
   switch (kind) {
     case ItemKind::Entry:
-      return SlaveText(*this) + ", " + dir + " row " + std::to_string(row) + " " + Quoted(name);
+      return Owner() + ", " + dir + " row " + std::to_string(row) + " " + Quoted(name);
     case ItemKind::CoE:
-      return SlaveText(*this) + ", CoE object row " + std::to_string(row) + " " + index + " " + Quoted(name) +
+      return Owner() + ", CoE object row " + std::to_string(row) + " " + index + " " + Quoted(name) +
              (role == Role::Writer ? " (read place)" : " (write place)");
     case ItemKind::Byte:
       break;
   }
-  return SlaveText(*this) + ", " + dir + " byte " + std::to_string(row);
+  return Owner() + ", " + dir + " byte " + std::to_string(row);
 }
 
 const char* FindingName(FindingKind kind) {

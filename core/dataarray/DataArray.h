@@ -28,6 +28,7 @@
 #include <filesystem>
 #include <optional>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "devicenet/DefOffset.h"
@@ -70,8 +71,12 @@ struct ArrayItem {
   std::string mnemonic;
 
   int64_t EndBit() const { return firstBit + bits; }
+  // Its bits inside its network's part of the array, [first, end); {0, 0} when none is.
+  std::pair<int64_t, int64_t> InsideBits() const;
   // "Input"/"Output" for the network's point of view: inputs are written into the array.
   const char* Direction() const { return role == Role::Writer ? "Input" : "Output"; }
+  // Whose item it is: `EtherCAT slave 2 "Drive"`, `DeviceNet node 5 (slave row 1)`.
+  std::string Owner() const;
   // The item in words: `EtherCAT slave 2 "Drive", input row 3 "Drive_Status_Word"`,
   // `EtherCAT slave 2 "Drive", CoE object row 5 0x2000:00 "Gain" (read place)`,
   // `DeviceNet node 5 (slave row 1), input byte 3`.

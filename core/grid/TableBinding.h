@@ -34,6 +34,9 @@ enum class CellKind {
   DropDown,  // one of the column's items; a text that is none of them stays until the user picks one
 };
 
+// How a row stands out: the table colours marked rows (a finding on the row, worst last).
+enum class RowMark { None, Note, Warning, Fault };
+
 inline constexpr const char* kCheckedText = "Y";
 inline constexpr const char* kUncheckedText = "N";
 // A check-box cell is on when its text is "Y" in either case, blanks around it ignored.
@@ -153,6 +156,8 @@ class TableBinding {
 
   // The cell's text; empty outside the table.
   std::string Text(int row, int col) const;
+  // How the row stands out; RowMark::None outside the table and for tables that mark no rows.
+  RowMark Mark(int row) const { return IsCell(row, 0) ? RowMarkOf(row) : RowMark::None; }
   // Writes the text as it stands; false when the cell does not exist or its column has no writer.
   // The table that writes shows the change itself; other writers call Refresh.
   bool SetText(int row, int col, const std::string& text);
@@ -167,6 +172,7 @@ class TableBinding {
  protected:
   virtual std::string CellText(int row, int col) const = 0;
   virtual bool SetCellText(int row, int col, const std::string& text) = 0;
+  virtual RowMark RowMarkOf(int /*row*/) const { return RowMark::None; }
   bool IsCell(int row, int col) const { return row >= 0 && row < RowCount() && col >= 0 && col < ColCount(); }
   void AboutToChange() {
     if (listener_) listener_->RowsAboutToChange();
@@ -206,6 +212,9 @@ class RowBinding final : public TableBinding {
   void BindOwned(std::vector<Row> rows) { Set(nullptr, 0, {}, std::move(rows)); }
   void Unbind() { Set(nullptr, 0, {}, {}); }
 
+  // Marks each row as `mark` says of its record (read when the row is shown); empty: no marks.
+  void SetMarks(std::function<RowMark(const Row&)> mark) { mark_ = std::move(mark); }
+
   // The record shown in data row `row`, or null.
   Row* RowAt(int row) const {
     if (row < 0 || static_cast<size_t>(row) >= count_) return nullptr;
@@ -223,6 +232,7 @@ class RowBinding final : public TableBinding {
     c.write(*RowAt(row), text);
     return true;
   }
+  RowMark RowMarkOf(int row) const override { return mark_ ? mark_(*RowAt(row)) : RowMark::None; }
 
  private:
   void Set(Row* base, size_t count, std::vector<Row*> pointers, std::vector<Row> owned) {
@@ -240,6 +250,7 @@ class RowBinding final : public TableBinding {
   }
 
   std::vector<Column<Row>> columns_;
+  std::function<RowMark(const Row&)> mark_;
   Row* base_ = nullptr;
   size_t count_ = 0;
   std::vector<Row*> pointers_;

@@ -136,6 +136,43 @@ TEST_F(GridTest, ABoundTableShowsItsRowsAndKeepsItsColumnsWhenOtherRowsAreBound)
   EXPECT_EQ(t.Cells(2, 0), "Name des Geräts");
 }
 
+TEST_F(GridTest, MarkedRowsAreColouredAndSeveralRowsCanBeSelected) {
+  std::vector<Node> nodes = {{"A", "1"}, {"B", "2", true}, {"C", "3"}, {"D", "4"}, {"E", "5"}};
+  grid::RowBinding<Node> rows({grid::NumberColumn<Node>(-1, 30, 1), grid::ReadOnlyColumn(-1, -1, 90, &Node::name)});
+  rows.SetMarks([](const Node& n) { return n.on ? grid::RowMark::Fault : grid::RowMark::None; });
+  rows.Bind(nodes);
+  TGrid t(nullptr, "ACG");
+  t.SetBinding(&rows);
+  t.SetMultiRowSelect(true);
+  t.resize(300, 200);
+  t.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&t));
+  auto colour = [&t](int row, int col) { return t.model()->index(row - 1, col).data(Qt::BackgroundRole).value<QColor>(); };
+  EXPECT_EQ(colour(2, 1), TGrid::MarkColour(grid::RowMark::Fault));
+  EXPECT_FALSE(colour(1, 1).isValid());
+  EXPECT_FALSE(colour(2, 0).isValid()) << "the fixed column keeps its own look";
+  // A mark follows its record: read when the row is drawn.
+  nodes[1].on = false;
+  nodes[3].on = true;
+  EXPECT_FALSE(colour(2, 1).isValid());
+  EXPECT_EQ(colour(4, 1), TGrid::MarkColour(grid::RowMark::Fault));
+
+  t.SelectRows(2, 4);
+  EXPECT_EQ(t.SelectedRows(), (std::vector<int>{2, 3, 4}));
+  EXPECT_EQ(t.Row(), 2);
+  // The user extends and narrows it as in a file list: Shift with the keys, Ctrl with a click.
+  t.setFocus();
+  QTest::keyClick(&t, Qt::Key_Down);
+  EXPECT_EQ(t.SelectedRows(), (std::vector<int>{3}));
+  QTest::keyClick(&t, Qt::Key_Down, Qt::ShiftModifier);
+  QTest::keyClick(&t, Qt::Key_Down, Qt::ShiftModifier);
+  EXPECT_EQ(t.SelectedRows(), (std::vector<int>{3, 4, 5}));
+  QTest::mouseClick(t.viewport(), Qt::LeftButton, Qt::ControlModifier, t.visualRect(t.model()->index(3, 1)).center());
+  EXPECT_EQ(t.SelectedRows(), (std::vector<int>{3, 5}));
+  t.SelectRows(4, 2);  // no such range: the selection stays
+  EXPECT_EQ(t.SelectedRows(), (std::vector<int>{3, 5}));
+}
+
 TEST_F(GridTest, ATableWhoseBindingGoesIsEmptyAndSafe) {
   std::vector<Node> nodes = {{"A", "1", true}};
   TGrid t(nullptr, "ACG");

@@ -44,6 +44,8 @@ TEST(MainWindow, FirstStartInAnEmptyFolder) {
     for (auto* b : {w.Btn_Prm_Gen, w.Btn_EtherCAT_Set_Access, w.Btn_DNet_Net, w.Btn_DNet_Offset, w.Btn_CreateBin})
       b->click();
   }
+  // The data array needs a configuration to look at: its button waits for one.
+  EXPECT_FALSE(w.Btn_Data_Array->isEnabled());
   w.close();
   EXPECT_EQ(ReadText(exe.path() / "Fabbro.xml"), kSettingsAllDefault);
 }
@@ -63,7 +65,7 @@ TEST(MainWindow, HasEveryControlAtItsPlace) {
       {"Btn_New", 80, 112, 170, 36},      {"Btn_Open", 258, 112, 170, 36},     {"Btn_Prm_Gen", 80, 156, 170, 36},
       {"Btn_EtherCAT_Set_Access", 80, 200, 170, 36}, {"Btn_DNet_Net", 80, 244, 170, 36},
       {"Btn_DNet_Offset", 80, 288, 170, 36}, {"Btn_CreateBin", 80, 332, 170, 36}, {"L_Velmora", 565, 348, 0, 0},
-      {"Shape1", 10, 383, 674, 1},
+      {"Shape1", 10, 383, 674, 1},        {"Btn_Data_Array", 258, 244, 170, 36},
   };
   for (const auto& p : places) {
     auto* c = w.findChild<QWidget*>(p.name);

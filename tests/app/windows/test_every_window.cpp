@@ -21,6 +21,7 @@
 #include "TGrid.h"
 #include "UBoot.h"
 #include "UDNet.h"
+#include "UDataArray.h"
 #include "UDefOffset.h"
 #include "UDownloadProgress.h"
 #include "UEtherCATMaster.h"
@@ -121,6 +122,7 @@ TEST(EveryWindow, TakesEveryTextFromTheTextTableAndNamesOnlyControlsItHas) {
   auto ethercat = std::make_unique<app::TFEtherCATMaster>();
   auto pdoMapping = std::make_unique<app::TFEtherCATMaster_PDO_Mapping>();
   auto slotDialog = std::make_unique<app::TFEtherCATMaster_Slots>();
+  auto dataArray = std::make_unique<app::TFDataArray>();
   about->FormShow();
 
   // A language switch brings the marker texts to every registered window.
@@ -143,6 +145,7 @@ TEST(EveryWindow, TakesEveryTextFromTheTextTableAndNamesOnlyControlsItHas) {
         {"Btn_DNet_Net", {49, 50}},
         {"Btn_DNet_Offset", {51, 52}},
         {"Btn_CreateBin", {17, 26}},
+        {"Btn_Data_Array", {62, 63}},
         {"L_Name_Conf", {9}},
         {"L_Name_Conf_L2", {10}}},
        {code, QString::fromStdString(kSW_Desc), QString::fromStdString(kSW_Title), "velmora.example"}},
@@ -305,6 +308,21 @@ TEST(EveryWindow, TakesEveryTextFromTheTextTableAndNamesOnlyControlsItHas) {
         {"ACG_Slots", {5612, 5613}},
         {"ACG_Modules", {5614, 5615}}},
        {code, "Module Ident", "Module Class"}},
+      {dataArray.get(),
+       {{"TFDataArray", {1400}},
+        {"L_SW_Desc", {1401}},
+        {"L_Filter", {1402}},
+        {"CB_Filter", {1402, 1403}},
+        {"CB_All_Bytes", {1404, 1405}},
+        {"L_Summary", {1413}},
+        {"L_Problems", {1414}},
+        {"ACG_Bytes", {1415, 1416, 1417, 1418, 1419, 1420, 1431}},
+        {"L_Findings", {1406}},
+        {"ACG_Findings", {1416, 1421, 1422}},
+        {"Btn_Place", {1407, 1408}},
+        {"Btn_Refresh", {1409, 1410}},
+        {"Btn_Close", {1411, 1412}}},
+       {code}},
   };
   for (auto& [name, texts] : Octets("E_EthConn_Pri_DNS_IP", 416)) windows[3].controls[name] = texts;
   for (auto& [name, texts] : Octets("E_EthConn_Sec_DNS_IP", 421)) windows[3].controls[name] = texts;
