@@ -711,6 +711,16 @@ void TGrid::DiscardEdit() {
   emit itemDelegate()->closeEditor(editor, QAbstractItemDelegate::RevertModelCache);
 }
 
+bool TGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
+  // A click on the selected cell opens its editor at once. The view would open it only after the
+  // double-click interval, and keys typed in that time open an editor of their own that the late
+  // one then resets to the cell's text: a quick click and "12" lost the 12.
+  // Check boxes are no editors: their click still goes to the delegate, which toggles them.
+  if (trigger == SelectedClicked && (model_->flags(index) & Qt::ItemIsEditable))
+    return QTableView::edit(index, EditKeyPressed, nullptr);
+  return QTableView::edit(index, trigger, event);
+}
+
 void TGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {
   if (editor == editor_.data()) editor_.clear();
   QTableView::closeEditor(editor, hint);

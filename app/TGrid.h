@@ -127,6 +127,8 @@ class TGrid : public QTableView, public grid::IRowTable, private grid::TableBind
   // Selects the whole of one data row and makes it current.
   void SelectRow(int row);
 
+  // Opens the editor of a cell, as the view does.
+  using QTableView::edit;
   // Ends an open edit, keeping what was typed.
   void CommitEdit();
   bool IsEditing() const { return !editor_.isNull(); }
@@ -159,6 +161,7 @@ class TGrid : public QTableView, public grid::IRowTable, private grid::TableBind
 
  protected:
   void keyPressEvent(QKeyEvent* e) override;
+  bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
   void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
 
  private:

@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QHeaderView>
 #include <QLineEdit>
 #include <QPushButton>
@@ -467,6 +468,39 @@ TEST_F(GridTest, TypingInADropDownCellGivesTheTypedItem) {
   QTest::mouseClick(t.viewport(), Qt::LeftButton, {}, t.visualRect(t.model()->index(9, 2)).center());
   QApplication::processEvents();
   EXPECT_EQ(t.Cells(1, 8), "88");
+}
+
+TEST_F(GridTest, TypingRightAfterAClickOnTheSelectedCellKeepsWhatWasTyped) {
+  // A click on the cell already selected opens its editor. Qt opens it only once the double-click
+  // interval has passed, to tell the click from a double click; keys typed before that opened an
+  // editor of their own, which the late one then reset: "12" typed quickly after the click was lost.
+  TGrid t(nullptr, "ACG_ByteIN");
+  t.SetColumns({{CellKind::Fixed, 60, "Byte"}, {CellKind::DropDown, 90, "Offset", "", OffsetItems()},
+                {CellKind::Edit, 200, "Mnemonic"}});
+  t.SetRowCount(3);
+  for (int r = 1; r < 3; ++r) t.SetCells(1, r, "None");
+  t.resize(400, 200);
+  t.show();
+  t.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&t));
+  const int interval = QApplication::doubleClickInterval();
+  QApplication::setDoubleClickInterval(50);
+  for (const int col : {1, 2}) {
+    SCOPED_TRACE(col);
+    t.SetCurrentCell(col, 1);
+    t.setFocus();
+    ASSERT_FALSE(t.IsEditing());
+    QTest::mouseClick(t.viewport(), Qt::LeftButton, {}, t.visualRect(t.model()->index(0, col)).center());
+    Type("12");
+    // What a late editor would do, it does within the double-click interval: let it pass.
+    QElapsedTimer clock;
+    clock.start();
+    QTest::qWaitFor([&clock] { return clock.elapsed() > 200; });
+    Press(Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([&t] { return !t.IsEditing(); }));
+    EXPECT_EQ(t.Cells(col, 1), "12");
+  }
+  QApplication::setDoubleClickInterval(interval);
 }
 
 TEST_F(GridTest, OpenDropDownListShowsAScreenfulAndAChoiceEndsTheEdit) {
