@@ -82,6 +82,8 @@ TFDataArray::TFDataArray(QWidget* parent)
   ACG_Findings->setGeometry(8, 529, width - 16, 104);
   findingRows_.SetMarks([](const dataarray::FindingRow& r) { return dataarray::MarkOf(r); });
   L_Findings->setBuddy(ACG_Findings);
+  // Nothing to edit in these tables: Tab goes on to the next control instead of the next cell.
+  for (TGrid* t : {ACG_Bytes, ACG_Findings}) t->setTabKeyNavigation(false);
 
   P_Button = new QFrame(this);
   P_Button->setObjectName(QStringLiteral("P_Button"));

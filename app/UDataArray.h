@@ -3,8 +3,9 @@
 // into it and read from it, coloured by the worst finding on it; the findings, where choosing one
 // selects its bytes; narrowing to one slave or node; automatic placing of what has no place yet.
 //
-// The window reads the saved files, never a dialog's unsaved edits: it is shown beside the main
-// window (not modal) and read again when a configuration dialog closes with OK.
+// The window reads the saved files, never a dialog's unsaved edits: it is a window of its own beside
+// the main window (not modal, not kept over it) and read again when a configuration dialog closes
+// with OK.
 
 #include <memory>
 #include <vector>

@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QCloseEvent>
 #include <QMouseEvent>
+#include <QScreen>
 
 #include "MakerSite.h"
 #include "Seams.h"
@@ -124,6 +125,10 @@ void TFFabbroFirmWare::FormCreate(const std::filesystem::path& exeDir) {
   Timer_Update->setInterval(static_cast<int>(kUpdateFirstDelay.count()));
   connect(Timer_Update, &QTimer::timeout, this, &TFFabbroFirmWare::Timer_UpdateTimer);
 
+  // The data array comes in the reading order, beside step 4.
+  setTabOrder(Btn_DNet_Net, Btn_Data_Array);
+  setTabOrder(Btn_Data_Array, Btn_DNet_Offset);
+
   for (TLbButton* b : {Btn_Info, Btn_Opz, Btn_Close, Btn_New, Btn_Open, Btn_Prm_Gen, Btn_EtherCAT_Set_Access,
                        Btn_DNet_Net, Btn_DNet_Offset, Btn_CreateBin, Btn_Data_Array}) {
     connect(b, &QPushButton::clicked, this, [this, b] { Btn_Click(b); });
@@ -186,7 +191,8 @@ void TFFabbroFirmWare::CreateForms() {
   FDefOffset = std::make_unique<TFDefOffset>(this);
   FDNet = std::make_unique<TFDNet>(this);
   FEtherCATMaster = std::make_unique<TFEtherCATMaster>(this);
-  FDataArray = std::make_unique<TFDataArray>(this);
+  // A window of its own, not one over the main window: either can be brought to the front.
+  FDataArray = std::make_unique<TFDataArray>();
 }
 
 void TFFabbroFirmWare::ShowConfigurationLines() {
@@ -271,6 +277,15 @@ void TFFabbroFirmWare::Show_Data_Array() {
     FDataArray->Refresh();
     if (FDataArray->isMinimized()) FDataArray->showNormal();
   } else {
+    if (!dataArrayPlaced_) {
+      // Beside the main window, so that both can be used; after that where the user leaves it. The
+      // window system's frame is not known before the first showing: the main window's is the same.
+      const QRect frame = frameGeometry(), inner = geometry();
+      const QSize margins(frame.width() - inner.width(), frame.height() - inner.height());
+      const QPoint at = PlaceBeside(screen()->availableGeometry(), frame, FDataArray->size() + margins);
+      FDataArray->move(at);
+      dataArrayPlaced_ = true;
+    }
     FDataArray->show();
   }
   FDataArray->raise();
@@ -388,6 +403,8 @@ bool TFFabbroFirmWare::Save_Setting() {
 
 void TFFabbroFirmWare::closeEvent(QCloseEvent* e) {
   Save_Setting();
+  // The program ends with its main window, also when the data array is still open.
+  if (FDataArray) FDataArray->hide();
   e->accept();
 }
 

@@ -108,6 +108,7 @@ class TFFabbroFirmWare : public QWidget, public ILangForm {
   // Shows LL_Update as the last automatic check found.
   void ShowUpdateLink();
   bool updateFound_ = false;
+  bool dataArrayPlaced_ = false;
 };
 
 }  // namespace swt::app

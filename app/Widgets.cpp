@@ -1,5 +1,7 @@
 #include "Widgets.h"
 
+#include <algorithm>
+
 #include <QAbstractButton>
 #include <QAbstractItemView>
 #include <QAbstractSpinBox>
@@ -59,6 +61,18 @@ void NameControlsForAccessibility(QWidget* window) {
     if (name.isEmpty()) name = w->toolTip();
     if (!name.isEmpty()) w->setAccessibleName(name);
   }
+}
+
+QPoint PlaceBeside(const QRect& available, const QRect& anchor, const QSize& size) {
+  constexpr int kGap = 8;
+  int x = anchor.right() + 1 + kGap;
+  if (x + size.width() - 1 > available.right()) {
+    x = anchor.left() - kGap - size.width();
+    if (x < available.left()) x = std::max(available.left(), available.right() + 1 - size.width());
+  }
+  int y = std::min(anchor.top(), available.bottom() + 1 - size.height());
+  y = std::max(y, available.top());
+  return {x, y};
 }
 
 void SetElidedText(QLabel* label, const QString& text, int maxWidth) {

@@ -7,6 +7,8 @@
 #include <QFrame>
 #include <QLabel>
 #include <QPixmap>
+#include <QPoint>
+#include <QRect>
 #include <QPushButton>
 #include <QStyle>
 
@@ -39,6 +41,11 @@ void NameControlsForAccessibility(QWidget* window);
 // Shows `text` in `label`, cut with "..." where it would pass `maxWidth` pixels; the whole text is
 // then the tooltip and the accessible name.
 void SetElidedText(QLabel* label, const QString& text, int maxWidth);
+
+// Where a window of frame size `size` stands beside `anchor` (a frame on the screen) inside the
+// screen's `available` area: to its right, else to its left, else as far right as the screen allows
+// (over the anchor); its top at the anchor's, moved up as far as needed to end on the screen.
+QPoint PlaceBeside(const QRect& available, const QRect& anchor, const QSize& size);
 
 // A grey label of the given pixel height, optionally bold.
 QLabel* MakeGreyLabel(QWidget* parent, const char* objectName, int pixelHeight = 0, bool bold = false);

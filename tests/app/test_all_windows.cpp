@@ -68,8 +68,15 @@ class AllWindows : public ::testing::Test {
     app::Set_Files();
   }
 
-  // Every dialog the program created; they are the main window's children.
-  QList<QDialog*> Dialogs() const { return main_->findChildren<QDialog*>(Qt::FindDirectChildrenOnly); }
+  // Every dialog the program created: the main window's children, and the windows of their own
+  // that it keeps (no parent).
+  QList<QDialog*> Dialogs() const {
+    QList<QDialog*> out = main_->findChildren<QDialog*>(Qt::FindDirectChildrenOnly);
+    for (QWidget* w : QApplication::topLevelWidgets()) {
+      if (auto* d = qobject_cast<QDialog*>(w); d && !d->parentWidget()) out << d;
+    }
+    return out;
+  }
 
   static void Show(QWidget* w) {
     ScriptedMessages none;  // the scratch files load without a report

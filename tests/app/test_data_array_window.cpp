@@ -16,6 +16,7 @@
 #include "UDataArray.h"
 #include "UDefOffset.h"
 #include "UFabbroFirmWare.h"
+#include "Widgets.h"
 #include "devicenet/DNetNet.h"
 #include "ethercat/EtherCATMasterFile.h"
 
@@ -161,6 +162,12 @@ TEST_F(DataArrayWindow, NarrowsToASlaveAndShowsEveryByte) {
   Open();
   EXPECT_EQ(window->CB_Filter->currentIndex(), 0);
   EXPECT_EQ(Bytes(), (std::vector<int>{0, 10, 11}));
+
+  // A window of its own, which the main window can come in front of; the program still ends with
+  // the main window.
+  EXPECT_EQ(window->parentWidget(), nullptr);
+  main->close();
+  EXPECT_FALSE(window->isVisible());
 }
 
 TEST_F(DataArrayWindow, FollowsTheOffsetDialogsOkAndTheActiveConfiguration) {
@@ -227,6 +234,23 @@ TEST_F(DataArrayWindow, PlaceUnplacedAsksThenSavesAndShowsTheNewPlaces) {
   ASSERT_TRUE(saved.problems.empty());
   EXPECT_EQ(saved.value[0]->PD_In_List[0]->Entry_List[1].Position, "0");
   EXPECT_EQ(saved.value[0]->PD_In_List[0]->Entry_List[1].StartBit, "1");
+}
+
+TEST(DataArrayWindowPlace, StandsBesideTheMainWindowWhereTheScreenHasRoom) {
+  const QRect main(300, 200, 700, 500);  // the main window's frame
+  const QSize size(910, 710);
+  const struct {
+    const char* name;
+    QRect screen;
+    QPoint at;
+  } cases[] = {
+      {"right of it", QRect(0, 0, 1920, 1080), QPoint(1008, 200)},
+      {"left of it when the right has no room", QRect(0, 0, 1250, 1080).translated(-1000, 0), QPoint(-618, 200)},
+      {"as far right as the screen allows, over it", QRect(0, 0, 1280, 1024), QPoint(370, 200)},
+      {"moved up to end on the screen", QRect(0, 0, 1920, 800), QPoint(1008, 90)},
+      {"its top on the screen when it is taller", QRect(0, 0, 1920, 600), QPoint(1008, 0)},
+  };
+  for (const auto& c : cases) EXPECT_EQ(app::PlaceBeside(c.screen, main, size), c.at) << c.name;
 }
 
 }  // namespace
