@@ -495,7 +495,7 @@ TEST_F(GridTest, TypingRightAfterAClickOnTheSelectedCellKeepsWhatWasTyped) {
     // What a late editor would do, it does within the double-click interval: let it pass.
     QElapsedTimer clock;
     clock.start();
-    QTest::qWaitFor([&clock] { return clock.elapsed() > 200; });
+    EXPECT_TRUE(QTest::qWaitFor([&clock] { return clock.elapsed() > 200; }, 1000));
     Press(Qt::Key_Return);
     EXPECT_TRUE(QTest::qWaitFor([&t] { return !t.IsEditing(); }));
     EXPECT_EQ(t.Cells(col, 1), "12");
@@ -653,8 +653,12 @@ TEST_F(GridTest, TheKeyboardLeavesATableByTab) {
     QTest::keyClick(QApplication::focusWidget(), c.key, c.mods);
     QApplication::processEvents();
     EXPECT_EQ(focusName(), c.focus ? c.focus->objectName().toStdString() : "ASG");
-    if (!c.focus) EXPECT_NE(t->Col(), c.col);
-    if (c.typed) EXPECT_EQ(t->Cells(c.col, c.row), c.typed) << "the edit was lost";
+    if (!c.focus) {
+      EXPECT_NE(t->Col(), c.col);
+    }
+    if (c.typed) {
+      EXPECT_EQ(t->Cells(c.col, c.row), c.typed) << "the edit was lost";
+    }
     EXPECT_FALSE(t->IsEditing());
   }
 
