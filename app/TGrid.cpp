@@ -8,7 +8,9 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QCompleter>
+#include <QFocusEvent>
 #include <QHeaderView>
+#include <QHideEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMouseEvent>
@@ -16,6 +18,7 @@
 #include <QPixmap>
 #include <QStringListModel>
 #include <QStyledItemDelegate>
+#include <QTextLayout>
 #include <QTimer>
 #include <QValidator>
 
@@ -29,7 +32,7 @@ namespace swt::app {
 
 class TGridModel : public QAbstractTableModel {
  public:
-  explicit TGridModel(QObject* parent) : QAbstractTableModel(parent) {}
+  explicit TGridModel(TGrid* grid) : QAbstractTableModel(grid), grid_(grid) {}
 
   struct Column {
     QString header;  // set instead of the header's text index; null: the text index
@@ -64,6 +67,10 @@ class TGridModel : public QAbstractTableModel {
         const QColor c = TGrid::MarkColour(binding_->Mark(index.row()));
         return c.isValid() ? QVariant(c) : QVariant();
       }
+      case Qt::ToolTipRole:
+        // Asked for only when the pointer rests on a cell, so measuring here costs nothing per cell.
+        if (!grid_->IsCellTextCut(index.column(), index.row() + 1)) return {};
+        return Text(index.row(), index.column());
       default:
         return {};
     }
@@ -159,6 +166,9 @@ class TGridModel : public QAbstractTableModel {
   std::vector<Column> cols_;
   grid::TableBinding* binding_ = nullptr;
   int updating_ = 0;
+
+ private:
+  TGrid* grid_;
 };
 
 // ---------------------------------------------------------------------------------------------
@@ -245,7 +255,7 @@ class TDropDownEditor final : public QComboBox {
   bool listChoice_ = false;
 };
 
-class TGridDelegate : public QStyledItemDelegate {
+class TGridDelegate final : public QStyledItemDelegate {
  public:
   TGridDelegate(TGrid* grid, TGridModel* model) : QStyledItemDelegate(grid), grid_(grid), model_(model) {}
 
@@ -256,6 +266,39 @@ class TGridDelegate : public QStyledItemDelegate {
     const int w = style->pixelMetric(QStyle::PM_IndicatorWidth, &option, widget);
     const int h = style->pixelMetric(QStyle::PM_IndicatorHeight, &option, widget);
     return QStyle::alignedRect(option.direction, Qt::AlignCenter, QSize(w, h), option.rect);
+  }
+
+  // True when the text of a cell drawn with `option` is cut to fit (ends in "..."). The style lays
+  // the text out in the item's text rectangle less a margin each side, without word wrap (off in
+  // every table), and cuts a line wider than that, or the last line that fits when a line break
+  // would take the next one below the cell.
+  bool TextCut(const QStyleOptionViewItem& option, const QModelIndex& index) const {
+    const CellKind kind = KindOf(index);
+    if (kind == CellKind::Fixed || kind == CellKind::Check) return false;
+    QStyleOptionViewItem opt = option;
+    initStyleOption(&opt, index);
+    if (opt.text.isEmpty()) return false;
+    const QWidget* w = opt.widget;
+    const QStyle* style = w ? w->style() : QApplication::style();
+    const int margin = style->pixelMetric(QStyle::PM_FocusFrameHMargin, nullptr, w) + 1;
+    const QRect room = style->subElementRect(QStyle::SE_ItemViewItemText, &opt, w).adjusted(margin, 0, -margin, 0);
+    QString text = opt.text;
+    text.replace(QLatin1Char('\n'), QChar::LineSeparator);
+    QTextOption layoutOption;
+    layoutOption.setWrapMode(QTextOption::ManualWrap);
+    QTextLayout layout(text, opt.font);
+    layout.setTextOption(layoutOption);
+    bool cut = false;
+    qreal height = 0;
+    layout.beginLayout();
+    for (QTextLine line = layout.createLine(); line.isValid() && !cut; line = layout.createLine()) {
+      line.setLineWidth(room.width());
+      const bool first = height == 0;
+      height += line.height();
+      cut = line.naturalTextWidth() > room.width() || (!first && height > room.height());
+    }
+    layout.endLayout();
+    return cut;
   }
 
   void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override {
@@ -356,6 +399,16 @@ class TGridDelegate : public QStyledItemDelegate {
     if (event->type() == QEvent::KeyPress) {
       auto* key = static_cast<QKeyEvent*>(event);
       if (grid_->RunKeyPressHook(key) || grid_->TabOut(key)) return true;
+    }
+    // Qt ends an edit when the editor's window stops being the active one (minimised, another
+    // window or program chosen), and after the return the next key opens a new editor that
+    // replaces the cell: "1234", minimise, restore, "5" left "5". The editor stays open instead,
+    // its text, cursor and selection as the user left them, and the window gives it the focus back
+    // when it is active again. A window closed meanwhile ends the edit as its table hides.
+    if (event->type() == QEvent::FocusOut &&
+        static_cast<QFocusEvent*>(event)->reason() == Qt::ActiveWindowFocusReason) {
+      const auto* editor = qobject_cast<QWidget*>(object);
+      if (editor && editor->window()->isVisible()) return false;
     }
     return QStyledItemDelegate::eventFilter(object, event);
   }
@@ -555,6 +608,18 @@ QStringListModel* TGrid::ComboModel(int col) const {
   return model_->cols_[static_cast<size_t>(col)].items;
 }
 
+bool TGrid::IsCellTextCut(int col, int row) const {
+  const QModelIndex i = model_->index(row - 1, col);
+  if (!i.isValid() || isColumnHidden(col)) return false;
+  // The option the view paints the cell with.
+  QStyleOptionViewItem option;
+  initViewItemOption(&option);
+  option.widget = this;
+  option.rect = visualRect(i);
+  const auto* delegate = dynamic_cast<const TGridDelegate*>(itemDelegateForIndex(i));
+  return delegate && delegate->TextCut(option, i);
+}
+
 void TGrid::SetColHidden(int col, bool hidden) { setColumnHidden(col, hidden); }
 bool TGrid::IsColHidden(int col) const { return isColumnHidden(col); }
 
@@ -719,6 +784,13 @@ bool TGrid::edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) {
   if (trigger == SelectedClicked && (model_->flags(index) & Qt::ItemIsEditable))
     return QTableView::edit(index, EditKeyPressed, nullptr);
   return QTableView::edit(index, trigger, event);
+}
+
+void TGrid::hideEvent(QHideEvent* e) {
+  // Hidden for real (its window closed, another page shown), the table ends an open edit and keeps
+  // what was typed; a minimised window hides it only on the screen, and the edit stays open.
+  if (!e->spontaneous()) CommitEdit();
+  QTableView::hideEvent(e);
 }
 
 void TGrid::closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) {

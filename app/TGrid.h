@@ -7,7 +7,10 @@
 //
 // An edit reaches its row through the column's writer when the editor closes. When the binding is
 // about to show other rows, an edit still open is first written into the row it was started on.
+// An edit stays open while its window is minimised or another window is active, and goes on when
+// the user comes back; a table hidden for real (its window closed) ends it.
 // Headers and hints are text indexes, looked up when shown: RefreshTexts after a language switch.
+// A cell whose text is cut to fit its column shows the whole text as its tooltip.
 //
 // A table without a binding of its own keeps texts itself (SetColumns, SetRowCount, SetCells).
 //
@@ -106,6 +109,10 @@ class TGrid : public QTableView, public grid::IRowTable, private grid::TableBind
   int ColWidth(int col) const;
   // Fits a column so that its widest text, header included, is shown whole.
   void AutoSizeCol(int col);
+  // True when a data cell's text does not fit its column and is drawn cut ("..."); such a cell
+  // shows its whole text as its tooltip. Measured when asked, never for the fixed column or a
+  // check box.
+  bool IsCellTextCut(int col, int row) const;
 
   // Whole-row selection: a click selects the row, not the cell.
   void SetRowSelect(bool on);
@@ -163,6 +170,7 @@ class TGrid : public QTableView, public grid::IRowTable, private grid::TableBind
   void keyPressEvent(QKeyEvent* e) override;
   bool edit(const QModelIndex& index, EditTrigger trigger, QEvent* event) override;
   void closeEditor(QWidget* editor, QAbstractItemDelegate::EndEditHint hint) override;
+  void hideEvent(QHideEvent* e) override;
 
  private:
   // grid::TableBinding::Listener

@@ -8,11 +8,13 @@
 #include <QComboBox>
 #include <QElapsedTimer>
 #include <QHeaderView>
+#include <QHelpEvent>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QStringListModel>
 #include <QTest>
+#include <QToolTip>
 #include <QVBoxLayout>
 
 #include "GridOps.h"
@@ -668,6 +670,190 @@ TEST_F(GridTest, TheKeyboardLeavesATableByTab) {
   t->SelectRow(2);
   QTest::keyClick(t, Qt::Key_Tab);
   EXPECT_EQ(focusName(), "After");
+}
+
+// A cell whose text does not fit its column shows the whole text as its tooltip; a text that fits,
+// a check box and the fixed column show none. The module names of the slot dialog, the process data
+// and CoE names and the data array's writers were cut with "..." and nothing showed them whole.
+TEST_F(GridTest, ACutCellShowsItsWholeTextAsItsTooltip) {
+  const QString module = "GL20(GL20S)-3200END(32 channels Digital Input, 24 V DC)";
+  TGrid t(nullptr, "ACG_Modules");
+  t.SetColumns({{CellKind::Fixed, 16, "N"},
+                {CellKind::ReadOnly, 120, "Module"},
+                {CellKind::Edit, 90, "Name"},
+                {CellKind::Check, 8, "On"},
+                {CellKind::DropDown, 60, "Kind", "", {"None", "Pressure sensor of tank 4"}}});
+  t.SetRowCount(4);
+  t.resize(500, 200);
+  t.show();
+  ASSERT_TRUE(QTest::qWaitForWindowExposed(&t));
+  auto tip = [&t](int col, int row) { return t.model()->index(row - 1, col).data(Qt::ToolTipRole).toString(); };
+
+  struct Case {
+    const char* what;
+    int col, row;
+    QString text;
+    bool cut;
+  };
+  const Case cases[] = {
+      {"a cut read-only cell", 1, 1, module, true},
+      {"a read-only cell that fits", 1, 2, "GL20", false},
+      {"an empty cell", 1, 3, "", false},
+      {"a cut edit cell", 2, 1, "Valve island of the filling line", true},
+      {"an edit cell that fits", 2, 2, "Drive 1", false},
+      {"a cut drop-down cell", 4, 1, "Pressure sensor of tank 4", true},
+      {"a drop-down cell that fits", 4, 2, "None", false},
+      {"a check box narrower than its text", 3, 1, "Y", false},
+      {"the fixed column", 0, 1, "65535", false},
+  };
+  for (const Case& c : cases) t.SetCells(c.col, c.row, c.text);
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    EXPECT_EQ(t.IsCellTextCut(c.col, c.row), c.cut);
+    EXPECT_EQ(tip(c.col, c.row).toStdString(), c.cut ? c.text.toStdString() : "");
+  }
+
+  // Hovering shows it: the view asks the model when the pointer rests on a cell. The text shown, or
+  // empty when the cell gave none.
+  auto hover = [&t](int col, int row) {
+    const QPoint at = t.visualRect(t.model()->index(row - 1, col)).center();
+    QHelpEvent help(QEvent::ToolTip, at, t.viewport()->mapToGlobal(at));
+    QApplication::sendEvent(t.viewport(), &help);
+    return help.isAccepted() && QToolTip::isVisible() ? QToolTip::text() : QString();
+  };
+  EXPECT_EQ(hover(1, 1).toStdString(), module.toStdString());
+  EXPECT_EQ(hover(1, 2).toStdString(), "");
+  QToolTip::hideText();
+
+  // The user widens the column by dragging its header's right edge: the text fits and the tooltip goes.
+  QHeaderView* h = t.horizontalHeader();
+  const int edge = h->sectionViewportPosition(1) + h->sectionSize(1) - 1;
+  const int y = h->height() / 2;
+  QTest::mousePress(h->viewport(), Qt::LeftButton, {}, QPoint(edge, y));
+  QMouseEvent drag(QEvent::MouseMove, QPointF(edge + 300, y), h->viewport()->mapToGlobal(QPointF(edge + 300, y)),
+                   Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+  QApplication::sendEvent(h->viewport(), &drag);
+  QTest::mouseRelease(h->viewport(), Qt::LeftButton, {}, QPoint(edge + 300, y));
+  ASSERT_GT(t.ColWidth(1), 400) << "the drag did not widen the column";
+  EXPECT_FALSE(t.IsCellTextCut(1, 1));
+  EXPECT_EQ(tip(1, 1).toStdString(), "");
+  EXPECT_EQ(hover(1, 1).toStdString(), "");
+  t.SetColWidth(1, 120);
+  EXPECT_EQ(tip(1, 1).toStdString(), module.toStdString());
+  QToolTip::hideText();
+}
+
+// Cut means what the table draws: at every width about the text's own, the tooltip is there exactly
+// when the cell looks different from the same cell in a much wider column, in several fonts.
+TEST_F(GridTest, ATooltipIsThereExactlyWhenTheDrawnTextIsCut) {
+  const QString text = "Valve island";
+  struct Font {
+    const char* family;
+    int points;
+    bool bold;
+  };
+  const Font fonts[] = {{"DejaVu Sans", 9, false}, {"DejaVu Serif", 11, false}, {"DejaVu Sans Mono", 10, true}};
+  for (const Font& f : fonts) {
+    SCOPED_TRACE(f.family);
+    QFont font(QString::fromLatin1(f.family));
+    font.setPointSize(f.points);
+    font.setBold(f.bold);
+    TGrid t(nullptr, "ACG_EtherCATM_PD");
+    t.setFont(font);
+    t.SetColumns({{CellKind::Fixed, 30, "N"}, {CellKind::ReadOnly, 400, "Name"}});
+    t.SetRowCount(2);
+    t.SetCells(1, 1, text);
+    t.resize(600, 120);
+    t.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&t));
+    t.clearSelection();
+    t.setCurrentIndex({});
+    const QModelIndex cell = t.model()->index(0, 1);
+    const QImage wide = t.viewport()->grab(t.visualRect(cell)).toImage();
+
+    const int advance = QFontMetrics(font).horizontalAdvance(text);
+    int cutWidths = 0, wholeWidths = 0;
+    for (int width = advance - 4; width <= advance + 16; ++width) {
+      SCOPED_TRACE(width);
+      t.SetColWidth(1, width);
+      QApplication::processEvents();
+      const QRect r = t.visualRect(cell);
+      const bool drawnCut = t.viewport()->grab(r).toImage() != wide.copy(QRect(QPoint(0, 0), r.size()));
+      EXPECT_EQ(t.IsCellTextCut(1, 1), drawnCut);
+      (drawnCut ? cutWidths : wholeWidths)++;
+    }
+    EXPECT_GT(cutWidths, 0);
+    EXPECT_GT(wholeWidths, 0);
+  }
+}
+
+// Minimising the window while a cell is being edited, or going to another window, leaves the edit
+// open: back in the window, the next key goes on where the user left the cursor. Qt closed the
+// editor when its window stopped being the active one, and the first key after the return opened a
+// new editor that replaced the cell: "1234", minimise, restore, "5" left "5".
+TEST_F(GridTest, AnEditGoesOnAfterItsWindowWasMinimisedOrLeft) {
+  QWidget window;
+  auto* t = new TGrid(&window, "ACG_ByteIN");
+  t->SetColumns({{CellKind::Fixed, 60, "Byte"}, {CellKind::DropDown, 90, "Offset", "", OffsetItems()},
+                 {CellKind::Edit, 200, "Mnemonic"}});
+  t->SetRowCount(9);
+  for (int r = 1; r < 9; ++r) t->SetCells(1, r, "None");
+  auto* lay = new QVBoxLayout(&window);
+  lay->addWidget(t);
+  window.resize(400, 300);
+  QWidget elsewhere;  // the window the window manager activates instead
+  elsewhere.resize(100, 100);
+  elsewhere.show();
+
+  auto activate = [](QWidget& w) {
+    w.activateWindow();
+    return QTest::qWaitForWindowActive(&w);
+  };
+  struct Case {
+    const char* what;
+    int col, row;
+    std::function<void()> typed;
+    bool minimise;  // else another window is chosen
+    const char* then;
+    const char* expected;
+  };
+  const Case cases[] = {
+      {"an edit, minimised", 2, 1, [] { Type("1234"); }, true, "5", "12345"},
+      {"the cursor moved back, minimised", 2, 2, [] { Type("1234"); Press(Qt::Key_Left); Press(Qt::Key_Left); }, true,
+       "5", "12534"},
+      {"an edit, another window chosen", 2, 3, [] { Type("1234"); }, false, "5", "12345"},
+      {"a drop-down, minimised", 1, 4, [] { Type("12"); }, true, "3", "123"},
+      {"a drop-down, another window chosen", 1, 5, [] { Type("14"); }, false, "3", "143"},
+  };
+  window.show();
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    ASSERT_TRUE(activate(window));
+    t->setFocus();
+    t->SetCurrentCell(c.col, c.row);
+    c.typed();
+    ASSERT_TRUE(t->IsEditing());
+    if (c.minimise) window.showMinimized();
+    ASSERT_TRUE(activate(elsewhere));
+    if (c.minimise) window.showNormal();
+    ASSERT_TRUE(activate(window));
+    EXPECT_TRUE(t->IsEditing()) << "the edit was ended";
+    Type(c.then);
+    Press(Qt::Key_Return);
+    EXPECT_TRUE(QTest::qWaitFor([t] { return !t->IsEditing(); }));
+    EXPECT_EQ(t->Cells(c.col, c.row).toStdString(), c.expected);
+  }
+
+  // A window closed while it is minimised ends the edit and keeps what was typed.
+  ASSERT_TRUE(activate(window));
+  t->setFocus();
+  t->SetCurrentCell(2, 6);
+  Type("77");
+  window.showMinimized();
+  ASSERT_TRUE(activate(elsewhere));
+  window.hide();
+  EXPECT_FALSE(t->IsEditing());
+  EXPECT_EQ(t->Cells(2, 6).toStdString(), "77");
 }
 
 }  // namespace
