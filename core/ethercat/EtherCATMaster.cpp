@@ -118,12 +118,16 @@ std::optional<CheckFailure> CheckCoE(const TESI_File& slave, int slaveRow, const
                           withMax ? FillText(texts[text], {slaveRow, row, kMaxPosition}) : FillText(texts[text], {slaveRow, row}),
                           CheckPlace{kCoETable, row, column, slaveRow}};
     };
-    if (a == "RO" || a == "RW") {
+    // The converter is told "RO" as read, "WO" as write and any other access (an empty one, "const")
+    // as read and write, with an empty place as byte 0: such an object would read into, and write
+    // from, byte 0 unnoticed. So every access but "WO" needs its read places, every one but "RO" its
+    // write places.
+    if (a != "WO") {
       if (!InRange(s.PositionRead, 0, kMaxPosition)) return fail(5414, col::kPositionRead, true);
       if (!InRange(s.BitAddressRead, 0, 7)) return fail(5415, col::kBitAddressRead, false);
       if (!InRange(s.TimeRead, 0, kMaxTime)) return fail(5416, col::kTimeRead, false);
     }
-    if (a == "WO" || a == "RW") {
+    if (a != "RO") {
       if (!InRange(s.PositionWrite, 0, kMaxPosition)) return fail(5417, col::kPositionWrite, true);
       // Up to 8, one more than a read start bit: the check has always accepted it.
       if (!InRange(s.BitAddressWrite, 0, 8)) return fail(5418, col::kBitAddressWrite, false);

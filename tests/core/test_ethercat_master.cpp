@@ -160,8 +160,12 @@ TEST(EtherCATMaster, DataCheckFirstFailure) {
        {kCoETable, 3, 11, 1}},
       {"access trimmed and upper-cased", coe(3, [](TCoESettings& c) { c.PositionRead = ""; }), 5414, {1, 4, 1999},
        {kCoETable, 4, 7, 1}},
-      {"other access texts are not looked at", coe(4, [](TCoESettings& c) { c = TCoESettings{}; c.Enable = true; }), 0,
-       {}, {}},
+      // The image gives any other access read and write, an empty place as byte 0.
+      {"any other access needs read places", coe(4, [](TCoESettings& c) { c = TCoESettings{}; c.Enable = true; }), 5414,
+       {1, 5, 1999}, {kCoETable, 5, 7, 1}},
+      {"any other access needs write places", coe(4, [](TCoESettings& c) { c.TimeWrite = ""; }), 5419, {1, 5},
+       {kCoETable, 5, 15, 1}},
+      {"any other access with every place", coe(4, [](TCoESettings&) {}), 0, {}, {}},
       {"disabled objects are not looked at", coe(0, [](TCoESettings& c) { c.Enable = false; c.PositionRead = ""; }), 0,
        {}, {}},
   };
