@@ -17,7 +17,7 @@ cmake --build build -j"$jobs"
 cmake -S . -B build-asan -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DSWT_SANITIZE=ON \
   -DSWT_BUILD_GUI=OFF -DSWT_BUILD_CLI=OFF -DSWT_BUILD_BENCH=OFF
 cmake --build build-asan -j"$jobs" --target core_tests fuzz_esi fuzz_ethercat_block fuzz_ethercat_master fuzz_lng \
-  fuzz_settings fuzz_pargen fuzz_devicenet fuzz_image fuzz_bank_dump
+  fuzz_settings fuzz_pargen fuzz_devicenet fuzz_image fuzz_bank_dump fuzz_data_array
 (cd build-asan && ASAN_OPTIONS=detect_leaks=1 UBSAN_OPTIONS=print_stacktrace=1 \
   ctest --output-on-failure -j"$jobs" -L "core|fuzz" --timeout 900)
 
