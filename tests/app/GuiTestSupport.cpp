@@ -3,8 +3,11 @@
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QTest>
 #include <QTimer>
 #include <QWidget>
+
+#include "TGrid.h"
 
 namespace swt::testing {
 
@@ -156,6 +159,17 @@ PaintCounter::PaintCounter(QWidget* w) { w->installEventFilter(this); }
 bool PaintCounter::eventFilter(QObject*, QEvent* e) {
   if (e->type() == QEvent::Paint) ++paints;
   return false;
+}
+
+void ClickCell(app::TGrid* table, int col, int row) {
+  const QRect cell = table->visualRect(table->model()->index(row - 1, col));
+  QTest::mouseClick(table->viewport(), Qt::LeftButton, {}, cell.center());
+}
+
+QStringList ColumnTexts(const app::TGrid* table, int col) {
+  QStringList out;
+  for (int r = 1; r < table->RowCount(); ++r) out << table->Cells(col, r);
+  return out;
 }
 
 void ExpectPlaces(QWidget* form, const std::vector<Place>& places) {

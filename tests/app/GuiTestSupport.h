@@ -10,11 +10,16 @@
 
 #include <QObject>
 #include <QString>
+#include <QStringList>
 
 #include "Seams.h"
 #include "support/TempDir.h"
 
 class QWidget;
+
+namespace swt::app {
+class TGrid;
+}
 
 namespace swt::testing {
 
@@ -99,6 +104,11 @@ class PaintCounter final : public QObject {
   int paints = 0;
   bool eventFilter(QObject*, QEvent* e) override;
 };
+
+// A left click in the middle of a data cell of a table (row from 1), as the user clicks.
+void ClickCell(app::TGrid* table, int col, int row);
+// The texts of one column's data cells, top to bottom.
+QStringList ColumnTexts(const app::TGrid* table, int col);
 
 // Where a control of a window must stand: its objectName, its position, and its size when given.
 struct Place {

@@ -77,11 +77,6 @@ class DataArrayWindow : public ::testing::Test {
   static QColor RowColour(const TGrid* t, int row) {
     return t->model()->index(row - 1, 2).data(Qt::BackgroundRole).value<QColor>();
   }
-  static void ClickRow(TGrid* t, int row) {
-    const QRect cell = t->visualRect(t->model()->index(row - 1, 1));
-    ASSERT_TRUE(cell.isValid());
-    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, cell.center());
-  }
 
   TempDir exe;
   DataArrayProject project;
@@ -112,7 +107,7 @@ TEST_F(DataArrayWindow, AConflictMarksItsBytesAndChoosingItSelectsThem) {
   EXPECT_EQ(RowColour(findings, 1), TGrid::MarkColour(grid::RowMark::Fault));
 
   // A click on the conflict selects both its bytes and shows the first one whole.
-  ClickRow(findings, 1);
+  ClickCell(findings, 1, 1);
   EXPECT_EQ(SelectedBytes(), (std::vector<int>{10, 11}));
   EXPECT_EQ(window->ByteOfRow(bytes->Row()), 10);
   const QString detail = window->M_Byte->toPlainText();
@@ -126,10 +121,10 @@ TEST_F(DataArrayWindow, AConflictMarksItsBytesAndChoosingItSelectsThem) {
   EXPECT_EQ(findings->Cells(1, 2), "0.0");
   EXPECT_EQ(SelectedBytes(), (std::vector<int>{0}));
   // Back to the conflict with a click on the finding already current after a click elsewhere.
-  ClickRow(findings, 1);
-  ClickRow(bytes, 1);
+  ClickCell(findings, 1, 1);
+  ClickCell(bytes, 1, 1);
   EXPECT_EQ(SelectedBytes(), (std::vector<int>{0}));
-  ClickRow(findings, 1);
+  ClickCell(findings, 1, 1);
   EXPECT_EQ(SelectedBytes(), (std::vector<int>{10, 11}));
 }
 
@@ -149,7 +144,7 @@ TEST_F(DataArrayWindow, NarrowsToASlaveAndShowsEveryByte) {
   window->CB_All_Bytes->setChecked(true);
   ASSERT_EQ(window->ACG_Bytes->RowCount(), 1 + 2000);
   EXPECT_EQ(window->ACG_Bytes->Cells(0, 2000), "1999");
-  ClickRow(window->ACG_Findings, 1);
+  ClickCell(window->ACG_Findings, 1, 1);
   EXPECT_EQ(SelectedBytes(), (std::vector<int>{10, 11}));
   EXPECT_FALSE(RowColour(window->ACG_Bytes, 2).isValid()) << "an unused byte is not coloured";
 

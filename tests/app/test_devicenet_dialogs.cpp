@@ -21,6 +21,9 @@
 namespace swt::app {
 namespace {
 
+using testing::ClickCell;
+using testing::ColumnTexts;
+
 namespace fs = std::filesystem;
 using testing::ReadText;
 using testing::ScriptedMessages;
@@ -56,10 +59,6 @@ class DeviceNetDialogs : public ::testing::Test {
   static void Show(QDialog& d) {
     d.show();
     QApplication::processEvents();  // the load report comes after the dialog stands
-  }
-  static void Click(TGrid* t, int col, int row) {
-    const QRect cell = t->visualRect(t->model()->index(row - 1, col));
-    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, cell.center());
   }
   static void PC_SelectOut(TFDefOffset& d) { d.PC_Bytes->setCurrentWidget(d.TS_ByteOUT); }
   static QStringList Row(const TGrid* t, int r) {
@@ -146,7 +145,7 @@ TEST_F(DeviceNetDialogs, SlaveListRowButtonsFollowTheSharedRowOperations) {
   }
   {
     SCOPED_TRACE("a click in column 0 selects the row; copy it, paste into an empty row");
-    Click(d.ASG, 0, 3);
+    ClickCell(d.ASG, 0, 3);
     EXPECT_EQ(d.ASG->Row(), 3);
     EXPECT_EQ(d.ASG->selectionModel()->selectedIndexes().size(), 5);
     d.Btn_CopyRow->click();
@@ -314,7 +313,7 @@ TEST_F(DeviceNetDialogs, BytesEditedBeforeChangingTheSlaveAreSavedWithTheOthers)
   d.ACG_ByteIN->SetCells(2, 2, "valve 2");
   d.ACG_ByteOUT->SetCells(1, 1, "7");
 
-  Click(d.ACG_DN_Slaves, 1, 2);
+  ClickCell(d.ACG_DN_Slaves, 1, 2);
   EXPECT_EQ(d.Slave_Before_Select, 1);
   EXPECT_EQ(Row(d.ACG_ByteIN, 2), (QStringList{"1", "None", ""}));
   d.ACG_ByteOUT->SetCells(1, 2, "8");
@@ -389,7 +388,7 @@ TEST_F(DeviceNetDialogs, AnEditOpenWhenAnotherSlaveIsClickedStaysWithItsSlave) {
   auto* line = qobject_cast<QLineEdit*>(d.ACG_ByteIN->ActiveEditor());
   ASSERT_NE(line, nullptr);
   line->setText("typed for ID 5");  // the editor is still open when the other slave is clicked
-  Click(d.ACG_DN_Slaves, 1, 2);
+  ClickCell(d.ACG_DN_Slaves, 1, 2);
   EXPECT_EQ(d.Slave_Before_Select, 1);
   EXPECT_FALSE(d.ACG_ByteIN->IsEditing());
   EXPECT_EQ(d.List_Slaves_DN[0].Mnemonic(devicenet::ByteSide::In, 1), "typed for ID 5");
@@ -415,7 +414,7 @@ TEST_F(DeviceNetDialogs, OffsetClashKeepsTheDialogOpenAndCancelWritesNothing) {
   TFDefOffset d;
   Show(d);
   d.ACG_ByteOUT->SetCells(1, 3, "10");
-  Click(d.ACG_DN_Slaves, 0, 2);
+  ClickCell(d.ACG_DN_Slaves, 0, 2);
   d.ACG_ByteOUT->SetCells(1, 1, "10");
   {
     ScriptedMessages boxes;

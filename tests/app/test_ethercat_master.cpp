@@ -20,6 +20,9 @@
 namespace swt::app {
 namespace {
 
+using testing::ClickCell;
+using testing::ColumnTexts;
+
 namespace fs = std::filesystem;
 using ethercat::DevList;
 using testing::EsiDoc;
@@ -83,10 +86,6 @@ class EtherCATMasterDialog : public ::testing::Test {
     d.activateWindow();
     ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
     QApplication::processEvents();  // the load report comes after the dialog stands
-  }
-  static void Click(TGrid* t, int col, int row) {
-    const QRect cell = t->visualRect(t->model()->index(row - 1, col));
-    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, cell.center());
   }
   // Types `text` into a cell as the user does: the first key opens the editor, the rest go to it;
   // the editor stays open.
@@ -181,11 +180,11 @@ TEST_F(EtherCATMasterDialog, ACoEObjectThatFailsTheCheckIsShownOnItsPage) {
   for (const auto dir : {ethercat::Direction::Input, ethercat::Direction::Output}) {
     for (size_t i = 0; TPD_Entry_Def* e = ethercat::ProcessDataEntry(s, dir, i); ++i) e->Position = e->StartBit = "0";
   }
-  Click(d.EtherCAT_Devices, 2, 2);
+  ClickCell(d.EtherCAT_Devices, 2, 2);
   d.PC_EtherCAT->setCurrentWidget(d.TS_CoE_Object);
   d.ACG_EtherCATM_COE_Object->SetCells(ethercat::col::kCoEEnable, 1, "Y");  // "Device Type", read-only
   d.PC_EtherCAT->setCurrentWidget(d.TS_Process_Data);
-  Click(d.EtherCAT_Devices, 2, 1);
+  ClickCell(d.EtherCAT_Devices, 2, 1);
   {
     ScriptedMessages boxes;
     boxes.Expect(MsgIcon::Error, Filled(5414, {2, 1, 1999}));
@@ -257,7 +256,7 @@ TEST_F(EtherCATMasterDialog, MovesTakeTheCurrentRowWithTheSlaveAndDoNothingAtThe
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
-    Click(d.EtherCAT_Devices, 7, c.row);
+    ClickCell(d.EtherCAT_Devices, 7, c.row);
     const TESI_File* moved = d.SelectedSlave();
     (c.up ? d.Btn_Move_Up : d.Btn_Move_Down)->click();
     EXPECT_EQ(Mnemonics(d.DevList), c.order);
@@ -290,7 +289,7 @@ TEST_F(EtherCATMasterDialog, TheLowerTablesShowTheSelectedSlaveAndHideWhatItLack
   }
   {
     SCOPED_TRACE("a click on a slave with inputs shows the page again; device entries first, then slot entries");
-    Click(d.EtherCAT_Devices, 2, 2);
+    ClickCell(d.EtherCAT_Devices, 2, 2);
     EXPECT_TRUE(d.PC_Process_Data->isTabVisible(in));
     EXPECT_EQ(d.PC_Process_Data->currentWidget(), d.TS_Process_Data_Input) << "the page the user had";
     const TESI_File& s = *d.DevList[1];
@@ -327,7 +326,7 @@ TEST_F(EtherCATMasterDialog, AnEditGoesToTheSlaveItWasTypedForWhateverTheUserDoe
   // An input place being typed when another slave is clicked.
   Type(d.ACG_EtherCATM_PD_Input, ethercat::col::kPosition, 1, "12");
   EXPECT_EQ(d.Ind_Server, 0);
-  Click(d.EtherCAT_Devices, 2, 2);
+  ClickCell(d.EtherCAT_Devices, 2, 2);
   EXPECT_EQ(first.PD_In_List[0]->Entry_List[0].Position, "12");
   EXPECT_EQ(second.PD_In_List[0]->Entry_List[0].Position, "");
   EXPECT_EQ(d.Ind_Server, -1);
@@ -405,7 +404,7 @@ TEST_F(EtherCATMasterDialog, RemoveAsksAndOnlyYesRemoves) {
   WriteMaster({{kModular, "a"}, {kOutputsOnly, "b"}});
   TFEtherCATMaster d;
   Show(d);
-  Click(d.EtherCAT_Devices, 2, 2);
+  ClickCell(d.EtherCAT_Devices, 2, 2);
   for (const MsgAnswer answer : {MsgAnswer::No, MsgAnswer::Cancel}) {
     ScriptedMessages boxes;
     boxes.Expect(MsgIcon::Question, MsgButtons::YesNoCancel, T(5421), answer);

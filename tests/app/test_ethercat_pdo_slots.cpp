@@ -19,6 +19,9 @@
 namespace swt::app {
 namespace {
 
+using testing::ClickCell;
+using testing::ColumnTexts;
+
 using testing::ScriptedMessages;
 using testing::WhenModal;
 
@@ -61,6 +64,18 @@ const std::string kDoc = testing::DeviceDoc(
     Module("#x10", "Ten", Pdo("TxPdo", R"(Sm="3")", "#x1a80", "In", Entry("#x6800", "1", "V"))) +
         Module("#x20", "Twenty", Pdo("TxPdo", R"(Sm="3")", "#x1a80", "In", Entry("#x6800", "1", "W"))));
 
+// A dialog shown, and shown as the active window (for what keys and focus need).
+void Show(QDialog& d) {
+  d.show();
+  QApplication::processEvents();
+}
+void ShowActive(QDialog& d) {
+  d.show();
+  d.activateWindow();
+  ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
+  QApplication::processEvents();
+}
+
 class PdoAndSlotDialogs : public ::testing::Test {
  protected:
   void SetUp() override {
@@ -71,28 +86,9 @@ class PdoAndSlotDialogs : public ::testing::Test {
 
   TESI_File& Slave() { return *slave_.slave; }
 
-  static void Show(QDialog& d) {
-    d.show();
-    QApplication::processEvents();
-  }
-  static void ShowActive(QDialog& d) {
-    d.show();
-    d.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
-    QApplication::processEvents();
-  }
-  static void Click(TGrid* t, int col, int row) {
-    const QRect cell = t->visualRect(t->model()->index(row - 1, col));
-    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, cell.center());
-  }
   static QStringList Row(const TGrid* t, int r) {
     QStringList out;
     for (int c = 0; c < t->ColCount(); ++c) out << t->Cells(c, r);
-    return out;
-  }
-  static QStringList Column(const TGrid* t, int c) {
-    QStringList out;
-    for (int r = 1; r < t->RowCount(); ++r) out << t->Cells(c, r);
     return out;
   }
 
@@ -129,19 +125,19 @@ TEST_F(PdoAndSlotDialogs, MappingSelectRefuseAddRemoveAndOk) {
   TFEtherCATMaster_PDO_Mapping d;
   d.Device = &Slave();
   Show(d);
-  EXPECT_EQ(Column(d.ACG_PDO_Map, 0), (QStringList{"Y", "N", "N", "Y"}));
-  EXPECT_EQ(Column(d.ACG_PDO_Map, 1), (QStringList{"Status", "Extra", "Fixed", "Control"}));
-  EXPECT_EQ(Column(d.ACG_PDO_Map, 2), (QStringList{"Input", "Input", "Input", "Output"}));
-  EXPECT_EQ(Column(d.ACG_PDO_Map, 3), (QStringList{"True", "True", "False", "True"}));
+  EXPECT_EQ(ColumnTexts(d.ACG_PDO_Map, 0), (QStringList{"Y", "N", "N", "Y"}));
+  EXPECT_EQ(ColumnTexts(d.ACG_PDO_Map, 1), (QStringList{"Status", "Extra", "Fixed", "Control"}));
+  EXPECT_EQ(ColumnTexts(d.ACG_PDO_Map, 2), (QStringList{"Input", "Input", "Input", "Output"}));
+  EXPECT_EQ(ColumnTexts(d.ACG_PDO_Map, 3), (QStringList{"True", "True", "False", "True"}));
   // The first PDO is current, with its entries.
   EXPECT_EQ(d.ACG_PDO_Map->Row(), 1);
-  EXPECT_EQ(Column(d.ACG_Desc_PDO, 0), (QStringList{"Value", "State"}));
+  EXPECT_EQ(ColumnTexts(d.ACG_Desc_PDO, 0), (QStringList{"Value", "State"}));
   EXPECT_TRUE(d.Btn_AddPDO->isEnabled());
   EXPECT_TRUE(d.Btn_DeletePDO->isEnabled());
 
   // A fixed PDO: its entries, both buttons disabled.
-  Click(d.ACG_PDO_Map, 1, 3);
-  EXPECT_EQ(Column(d.ACG_Desc_PDO, 0), QStringList{"Locked"});
+  ClickCell(d.ACG_PDO_Map, 1, 3);
+  EXPECT_EQ(ColumnTexts(d.ACG_Desc_PDO, 0), QStringList{"Locked"});
   EXPECT_FALSE(d.Btn_AddPDO->isEnabled());
   EXPECT_FALSE(d.Btn_DeletePDO->isEnabled());
 
@@ -149,26 +145,26 @@ TEST_F(PdoAndSlotDialogs, MappingSelectRefuseAddRemoveAndOk) {
   {
     ScriptedMessages boxes;
     boxes.Expect(MsgIcon::Error, T(5728));
-    Click(d.ACG_PDO_Map, 0, 2);
+    ClickCell(d.ACG_PDO_Map, 0, 2);
   }
   EXPECT_EQ(d.ACG_PDO_Map->Cells(0, 2), "N");
   EXPECT_EQ(d.ACG_Desc_PDO->Cells(0, 1), "Counter");  // the click showed its entries
   EXPECT_TRUE(d.Btn_AddPDO->isEnabled());
 
   // Adding to "Status": the insert dialog offers what is not mapped yet; the second is taken.
-  Click(d.ACG_PDO_Map, 1, 1);
-  EXPECT_EQ(Column(d.ACG_Desc_PDO, 0), (QStringList{"Value", "State"}));
+  ClickCell(d.ACG_PDO_Map, 1, 1);
+  EXPECT_EQ(ColumnTexts(d.ACG_Desc_PDO, 0), (QStringList{"Value", "State"}));
   QStringList offered;
   WhenModal([&](QWidget* modal) {
     auto* insert = qobject_cast<TFEtherCATMaster_PDO_Map_Insert*>(modal);
     ASSERT_NE(insert, nullptr);
-    offered = Column(insert->ACG_PDO_Insert, 0);
-    Click(insert->ACG_PDO_Insert, 1, 2);
+    offered = ColumnTexts(insert->ACG_PDO_Insert, 0);
+    ClickCell(insert->ACG_PDO_Insert, 1, 2);
     insert->Btn_OK->click();
   });
   d.Btn_AddPDO->click();
   EXPECT_EQ(offered, (QStringList{"Mapped", "Speed", "Torque"}));
-  EXPECT_EQ(Column(d.ACG_Desc_PDO, 0), (QStringList{"Value", "State", "Speed"}));
+  EXPECT_EQ(ColumnTexts(d.ACG_Desc_PDO, 0), (QStringList{"Value", "State", "Speed"}));
   EXPECT_EQ(Row(d.ACG_Desc_PDO, 3), (QStringList{"Speed", "#x6100", "0", "16", "UINT"}));
 
   // Cancel in the insert dialog adds nothing.
@@ -177,19 +173,19 @@ TEST_F(PdoAndSlotDialogs, MappingSelectRefuseAddRemoveAndOk) {
   EXPECT_EQ(d.ACG_Desc_PDO->RowCount(), 4);
 
   // Removing: the fixed entry stays, the others go.
-  Click(d.ACG_Desc_PDO, 0, 1);
+  ClickCell(d.ACG_Desc_PDO, 0, 1);
   d.Btn_DeletePDO->click();
-  EXPECT_EQ(Column(d.ACG_Desc_PDO, 0), (QStringList{"Value", "State", "Speed"}));
-  Click(d.ACG_Desc_PDO, 0, 2);
+  EXPECT_EQ(ColumnTexts(d.ACG_Desc_PDO, 0), (QStringList{"Value", "State", "Speed"}));
+  ClickCell(d.ACG_Desc_PDO, 0, 2);
   d.Btn_DeletePDO->click();
-  EXPECT_EQ(Column(d.ACG_Desc_PDO, 0), (QStringList{"Value", "Speed"}));
+  EXPECT_EQ(ColumnTexts(d.ACG_Desc_PDO, 0), (QStringList{"Value", "Speed"}));
 
   // Deselecting the RxPDO by the keyboard.
   d.ACG_PDO_Map->setFocus();
   d.ACG_PDO_Map->SetCurrentCell(0, 4);
   QTest::keyClick(d.ACG_PDO_Map, Qt::Key_Space);
   EXPECT_EQ(d.ACG_PDO_Map->Cells(0, 4), "N");
-  EXPECT_EQ(Column(d.ACG_Desc_PDO, 0), QStringList{"Output"});
+  EXPECT_EQ(ColumnTexts(d.ACG_Desc_PDO, 0), QStringList{"Output"});
 
   // Nothing reaches the slave before OK and Commit.
   EXPECT_TRUE(Slave().PDO_Mapping.Rx[0].PDO_Map_Select);
@@ -210,7 +206,7 @@ TEST_F(PdoAndSlotDialogs, TheEntryButtonsKeepTheFocusSoTheNextSpaceActsAgain) {
   TFEtherCATMaster_PDO_Mapping d;
   d.Device = &Slave();
   ShowActive(d);
-  Click(d.ACG_PDO_Map, 1, 1);  // "Status": Value (fixed), State
+  ClickCell(d.ACG_PDO_Map, 1, 1);  // "Status": Value (fixed), State
   WhenModal([](QWidget* modal) {
     auto* insert = qobject_cast<TFEtherCATMaster_PDO_Map_Insert*>(modal);
     ASSERT_NE(insert, nullptr);
@@ -220,15 +216,15 @@ TEST_F(PdoAndSlotDialogs, TheEntryButtonsKeepTheFocusSoTheNextSpaceActsAgain) {
   d.Btn_AddPDO->setFocus();
   QTest::keyClick(d.focusWidget(), Qt::Key_Space);
   EXPECT_EQ(d.focusWidget(), d.Btn_AddPDO);
-  EXPECT_EQ(Column(d.ACG_Desc_PDO, 0), (QStringList{"Value", "State", "Mapped"}));
+  EXPECT_EQ(ColumnTexts(d.ACG_Desc_PDO, 0), (QStringList{"Value", "State", "Mapped"}));
 
   d.ACG_Desc_PDO->SelectRow(2);
   d.Btn_DeletePDO->setFocus();
   QTest::keyClick(d.focusWidget(), Qt::Key_Space);
-  EXPECT_EQ(Column(d.ACG_Desc_PDO, 0), (QStringList{"Value", "Mapped"}));
+  EXPECT_EQ(ColumnTexts(d.ACG_Desc_PDO, 0), (QStringList{"Value", "Mapped"}));
   EXPECT_EQ(d.focusWidget(), d.Btn_DeletePDO);
   QTest::keyClick(d.focusWidget(), Qt::Key_Space);  // the entry that took its place
-  EXPECT_EQ(Column(d.ACG_Desc_PDO, 0), QStringList{"Value"});
+  EXPECT_EQ(ColumnTexts(d.ACG_Desc_PDO, 0), QStringList{"Value"});
   EXPECT_TRUE(d.isVisible());
   EXPECT_NE(d.result(), QDialog::Accepted);
   d.reject();
@@ -239,7 +235,7 @@ TEST_F(PdoAndSlotDialogs, MappingCancelLeavesTheSlave) {
   TFEtherCATMaster_PDO_Mapping d;
   d.Device = &Slave();
   Show(d);
-  Click(d.ACG_PDO_Map, 0, 1);  // deselected
+  ClickCell(d.ACG_PDO_Map, 0, 1);  // deselected
   EXPECT_EQ(d.ACG_PDO_Map->Cells(0, 1), "N");
   d.Btn_Cancel->click();
   EXPECT_EQ(d.result(), QDialog::Rejected);
@@ -277,18 +273,18 @@ TEST_F(PdoAndSlotDialogs, SlotsSelectClearMinimumAndOk) {
   EXPECT_EQ(Row(d.ACG_Slots, 1), (QStringList{"Chan_0", "Ten", "#x10", "IO"}));
   EXPECT_EQ(Row(d.ACG_Slots, 3), (QStringList{"Ext", "", "", ""}));
   // The first instance is current, its modules offered.
-  EXPECT_EQ(Column(d.ACG_Modules, 1), (QStringList{"Ten", "Twenty"}));
-  EXPECT_EQ(Column(d.ACG_Modules, 0), (QStringList{"1", "2"}));
+  EXPECT_EQ(ColumnTexts(d.ACG_Modules, 1), (QStringList{"Ten", "Twenty"}));
+  EXPECT_EQ(ColumnTexts(d.ACG_Modules, 0), (QStringList{"1", "2"}));
 
   // Twenty into Chan_1.
-  Click(d.ACG_Slots, 0, 2);
-  Click(d.ACG_Modules, 1, 2);
+  ClickCell(d.ACG_Slots, 0, 2);
+  ClickCell(d.ACG_Modules, 1, 2);
   d.Btn_SelectModule->click();
   EXPECT_EQ(Row(d.ACG_Slots, 2), (QStringList{"Chan_1", "Twenty", "#x20", "IO"}));
   EXPECT_EQ(d.ACG_Slots->Row(), 2);
 
   // Chan_0 emptied: the minimum of 2 refuses OK and the dialog stays with the choices.
-  Click(d.ACG_Slots, 0, 1);
+  ClickCell(d.ACG_Slots, 0, 1);
   d.Btn_ClestSlot->click();
   EXPECT_EQ(Row(d.ACG_Slots, 1), (QStringList{"Chan_0", "", "", ""}));
   {
@@ -303,11 +299,11 @@ TEST_F(PdoAndSlotDialogs, SlotsSelectClearMinimumAndOk) {
   d.ACG_Slots->setFocus();
   QTest::keyClick(d.ACG_Slots, Qt::Key_End, Qt::ControlModifier);
   EXPECT_EQ(d.ACG_Slots->Row(), 3);
-  EXPECT_EQ(Column(d.ACG_Modules, 1), (QStringList{"Ten", "Twenty"}));
+  EXPECT_EQ(ColumnTexts(d.ACG_Modules, 1), (QStringList{"Ten", "Twenty"}));
   d.Btn_SelectModule->click();
-  Click(d.ACG_Slots, 0, 1);
+  ClickCell(d.ACG_Slots, 0, 1);
   d.Btn_SelectModule->click();
-  EXPECT_EQ(Column(d.ACG_Slots, 1), (QStringList{"Ten", "Twenty", "Ten"}));
+  EXPECT_EQ(ColumnTexts(d.ACG_Slots, 1), (QStringList{"Ten", "Twenty", "Ten"}));
   // The slave is untouched until Apply.
   EXPECT_EQ(Slave().Slots_List[0].Select_Module[1].Name, "Ten");
   d.Btn_OK->click();
@@ -322,7 +318,7 @@ TEST_F(PdoAndSlotDialogs, SlotsCancelLeavesTheSlave) {
   TFEtherCATMaster_Slots d;
   d.ESIFile = &Slave();
   Show(d);
-  Click(d.ACG_Slots, 0, 1);
+  ClickCell(d.ACG_Slots, 0, 1);
   d.Btn_ClestSlot->click();
   d.Btn_Cancel->click();
   EXPECT_EQ(d.result(), QDialog::Rejected);
@@ -361,14 +357,14 @@ TEST_F(PdoAndSlotDialogs, TheKeyboardAloneAddsObjectsAndChoosesModules) {
   WhenModal([&](QWidget* modal) {
     auto* insert = qobject_cast<TFEtherCATMaster_PDO_Map_Insert*>(modal);
     ASSERT_NE(insert, nullptr);
-    offered = Column(insert->ACG_PDO_Insert, 0);
+    offered = ColumnTexts(insert->ACG_PDO_Insert, 0);
     QTest::keyClick(insert->ACG_PDO_Insert, Qt::Key_Down);
     QTest::keyClick(insert->ACG_PDO_Insert, Qt::Key_Return);
     if (insert->isVisible()) insert->reject();
   });
   key(Qt::Key_Space);
   EXPECT_EQ(offered, (QStringList{"Mapped", "Speed", "Torque"}));
-  EXPECT_EQ(Column(d.ACG_Desc_PDO, 0), (QStringList{"Value", "State", "Speed"}));
+  EXPECT_EQ(ColumnTexts(d.ACG_Desc_PDO, 0), (QStringList{"Value", "State", "Speed"}));
   WhenModal([&](QWidget* modal) {
     auto* insert = qobject_cast<TFEtherCATMaster_PDO_Map_Insert*>(modal);
     ASSERT_NE(insert, nullptr);
@@ -376,7 +372,7 @@ TEST_F(PdoAndSlotDialogs, TheKeyboardAloneAddsObjectsAndChoosesModules) {
     if (insert->isVisible()) insert->reject();
   });
   d.Btn_AddPDO->click();
-  EXPECT_EQ(Column(d.ACG_Desc_PDO, 0), (QStringList{"Value", "State", "Speed", "Torque"}));
+  EXPECT_EQ(ColumnTexts(d.ACG_Desc_PDO, 0), (QStringList{"Value", "State", "Speed", "Torque"}));
   d.reject();
 
   TFEtherCATMaster_Slots s;
@@ -424,29 +420,14 @@ class FromTheMasterDialog : public ::testing::Test {
     G().Project_Name.clear();
     Set_Files();
   }
-  static void Show(QDialog& d) {
-    d.show();
-    d.activateWindow();
-    ASSERT_TRUE(QTest::qWaitForWindowActive(&d));
-    QApplication::processEvents();
-  }
-  static void Click(TGrid* t, int col, int row) {
-    const QRect cell = t->visualRect(t->model()->index(row - 1, col));
-    QTest::mouseClick(t->viewport(), Qt::LeftButton, {}, cell.center());
-  }
-  static QStringList Column(const TGrid* t, int c) {
-    QStringList out;
-    for (int r = 1; r < t->RowCount(); ++r) out << t->Cells(c, r);
-    return out;
-  }
 
   testing::ProjectFolder project_;
 };
 
 TEST_F(FromTheMasterDialog, TheChoicesAreSavedAndComeBack) {
   TFEtherCATMaster d;
-  Show(d);
-  Click(d.EtherCAT_Devices, 3, 1);
+  ShowActive(d);
+  ClickCell(d.EtherCAT_Devices, 3, 1);
   TGrid* in = d.ACG_EtherCATM_PD_Input;
   TGrid* out = d.ACG_EtherCATM_PD_Output;
   // Places: the first device entry and every slot entry.
@@ -457,7 +438,7 @@ TEST_F(FromTheMasterDialog, TheChoicesAreSavedAndComeBack) {
   WhenModal([](QWidget* modal) {
     auto* map = qobject_cast<TFEtherCATMaster_PDO_Mapping*>(modal);
     ASSERT_NE(map, nullptr);
-    Click(map->ACG_PDO_Map, 0, 2);
+    ClickCell(map->ACG_PDO_Map, 0, 2);
     ASSERT_EQ(map->ACG_PDO_Map->Cells(0, 2), "Y");
     WhenModal([](QWidget* insert) {
       auto* i = qobject_cast<TFEtherCATMaster_PDO_Map_Insert*>(insert);
@@ -469,21 +450,21 @@ TEST_F(FromTheMasterDialog, TheChoicesAreSavedAndComeBack) {
   });
   d.Btn_PDO_Mapping_EtherCAT_Slave->click();
   // The device's entries come again without places; the slot entries keep theirs.
-  EXPECT_EQ(Column(in, ethercat::col::kPosition), (QStringList{"", "", "", "", "13", "14", "15"}));
+  EXPECT_EQ(ColumnTexts(in, ethercat::col::kPosition), (QStringList{"", "", "", "", "13", "14", "15"}));
 
   // "Digital Out" into the first "Extension" instance; "Channel_1" emptied.
   WhenModal([](QWidget* modal) {
     auto* slotDialog = qobject_cast<TFEtherCATMaster_Slots*>(modal);
     ASSERT_NE(slotDialog, nullptr);
-    Click(slotDialog->ACG_Slots, 0, 4);
-    Click(slotDialog->ACG_Modules, 1, 1);
+    ClickCell(slotDialog->ACG_Slots, 0, 4);
+    ClickCell(slotDialog->ACG_Modules, 1, 1);
     slotDialog->Btn_SelectModule->click();
-    Click(slotDialog->ACG_Slots, 0, 2);
+    ClickCell(slotDialog->ACG_Slots, 0, 2);
     slotDialog->Btn_ClestSlot->click();
     slotDialog->Btn_OK->click();
   });
   d.Btn_Slots_Conf_EtherCAT_Slave->click();
-  EXPECT_EQ(Column(in, ethercat::col::kPosition), (QStringList{"", "", "", "", "13", "15"}));
+  EXPECT_EQ(ColumnTexts(in, ethercat::col::kPosition), (QStringList{"", "", "", "", "13", "15"}));
   d.PC_Process_Data->setCurrentWidget(d.TS_Process_Data_Output);
   QApplication::processEvents();
   EXPECT_EQ(out->RowCount(), 1 + 2);
@@ -495,17 +476,17 @@ TEST_F(FromTheMasterDialog, TheChoicesAreSavedAndComeBack) {
   ASSERT_EQ(d.result(), QDialog::Accepted);
 
   // Opened again: the same mapping, modules and places, in the dialogs too.
-  Show(d);
-  Click(d.EtherCAT_Devices, 3, 1);
+  ShowActive(d);
+  ClickCell(d.EtherCAT_Devices, 3, 1);
   ASSERT_EQ(d.DevList.size(), 1u);
   EXPECT_EQ(d.DevList[0]->PDO_Mapping, mapping);
   d.PC_Process_Data->setCurrentWidget(d.TS_Process_Data_Input);
   QApplication::processEvents();
-  EXPECT_EQ(Column(in, ethercat::col::kPosition), (QStringList{"", "", "", "", "13", "15"}));
+  EXPECT_EQ(ColumnTexts(in, ethercat::col::kPosition), (QStringList{"", "", "", "", "13", "15"}));
   QStringList selected, slotModules;
   WhenModal([&](QWidget* modal) {
     auto* map = qobject_cast<TFEtherCATMaster_PDO_Mapping*>(modal);
-    selected = Column(map->ACG_PDO_Map, 0);
+    selected = ColumnTexts(map->ACG_PDO_Map, 0);
     map->Btn_Cancel->click();
   });
   d.Btn_PDO_Mapping_EtherCAT_Slave->click();
@@ -513,7 +494,7 @@ TEST_F(FromTheMasterDialog, TheChoicesAreSavedAndComeBack) {
   // A double click on the slave table opens the slots.
   WhenModal([&](QWidget* modal) {
     auto* slotDialog = qobject_cast<TFEtherCATMaster_Slots*>(modal);
-    slotModules = Column(slotDialog->ACG_Slots, 1);
+    slotModules = ColumnTexts(slotDialog->ACG_Slots, 1);
     slotDialog->Btn_Cancel->click();
   });
   const QRect cell = d.EtherCAT_Devices->visualRect(d.EtherCAT_Devices->model()->index(0, 3));
