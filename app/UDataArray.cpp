@@ -17,13 +17,6 @@ using dataarray::ArrayBytes;
 using dataarray::FindingKind;
 using dataarray::ItemFilter;
 
-namespace {
-
-// How many items that could not be placed the report names one by one.
-constexpr size_t kListedNotPlaced = 10;
-
-}  // namespace
-
 TFDataArray::TFDataArray(QWidget* parent)
     : QDialog(parent),
       byteRows_(dataarray::ByteColumns(G().LangStrings)),
@@ -99,8 +92,8 @@ TFDataArray::TFDataArray(QWidget* parent)
   lay->addStretch(1);
   lay->addWidget(Btn_Close);
 
-  connect(CB_Filter, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int) { ShowRows(); });
-  connect(CB_All_Bytes, &QCheckBox::toggled, this, [this](bool) { ShowRows(); });
+  connect(CB_Filter, QOverload<int>::of(&QComboBox::currentIndexChanged), this, [this](int) { ShowRows(ByteOfRow(ACG_Bytes->Row())); });
+  connect(CB_All_Bytes, &QCheckBox::toggled, this, [this](bool) { ShowRows(ByteOfRow(ACG_Bytes->Row())); });
   connect(ACG_Bytes, &TGrid::CurrentCellChanged, this, [this](int, int row) { ACG_BytesClick(row); });
   // Choosing a finding, by keys or by a click (a click on the finding already current chooses it again).
   connect(ACG_Findings, &TGrid::CurrentCellChanged, this, [this](int, int row) { ACG_FindingsClick(row); });
@@ -154,14 +147,14 @@ void TFDataArray::showEvent(QShowEvent* e) {
     CB_Filter->setCurrentIndex(0);
     CB_All_Bytes->setChecked(false);
   }
-  shown_.clear();
-  Refresh();
+  Reload(-1);
   ACG_Bytes->clearSelection();
   if (ACG_Bytes->RowCount() > 1) ACG_Bytes->SetCurrentCell(0, 1);
 }
 
-void TFDataArray::Refresh() {
-  const int currentByte = ByteOfRow(ACG_Bytes->Row());
+void TFDataArray::Refresh() { Reload(ByteOfRow(ACG_Bytes->Row())); }
+
+void TFDataArray::Reload(int keepByte) {
   const ItemFilter filter = Filter();
   // The tables let go of the rows before the map they point into is replaced.
   byteRows_.Unbind();
@@ -187,11 +180,7 @@ void TFDataArray::Refresh() {
       if (choices_[i].filter == filter) at = static_cast<int>(i) + 1;
     CB_Filter->setCurrentIndex(at);
   }
-  ShowRows();
-  if (const int row = RowOfByte(currentByte); row > 0) {
-    ACG_Bytes->SetCurrentCell(0, row);
-    ACG_Bytes->SelectRow(row);
-  }
+  ShowRows(keepByte);
   ShowSummary();
 }
 
@@ -207,9 +196,8 @@ ItemFilter TFDataArray::Filter() const {
   return choices_[static_cast<size_t>(at) - 1].filter;
 }
 
-void TFDataArray::ShowRows() {
+void TFDataArray::ShowRows(int keepByte) {
   if (!bytes_) return;
-  const int currentByte = ByteOfRow(ACG_Bytes->Row());
   const ItemFilter filter = Filter();
   shown_ = bytes_->Rows(filter, CB_All_Bytes->isChecked());
   std::vector<dataarray::ByteRow> rows;
@@ -219,7 +207,7 @@ void TFDataArray::ShowRows() {
   std::vector<dataarray::FindingRow> findings;
   for (size_t k : bytes_->Findings(filter)) findings.push_back({&map_, k});
   findingRows_.BindOwned(std::move(findings));
-  if (const int row = RowOfByte(currentByte); row > 0) {
+  if (const int row = RowOfByte(keepByte); row > 0) {
     ACG_Bytes->SetCurrentCell(0, row);
     ACG_Bytes->SelectRow(row);
   } else {
@@ -239,11 +227,16 @@ int TFDataArray::ByteOfRow(int row) const {
   return shown_[static_cast<size_t>(row) - 1]->byte;
 }
 
-int TFDataArray::RowOfByte(int byte) const {
+int TFDataArray::RowsBelow(int byte) const {
   const auto it = std::lower_bound(shown_.begin(), shown_.end(), byte,
                                    [](const dataarray::ArrayByte* b, int n) { return b->byte < n; });
-  if (it == shown_.end() || (*it)->byte != byte) return -1;
-  return static_cast<int>(it - shown_.begin()) + 1;
+  return static_cast<int>(it - shown_.begin());
+}
+
+int TFDataArray::RowOfByte(int byte) const {
+  if (byte < 0) return -1;
+  const int below = RowsBelow(byte);
+  return ByteOfRow(below + 1) == byte ? below + 1 : -1;
 }
 
 void TFDataArray::ACG_FindingsClick(int row) {
@@ -255,16 +248,11 @@ void TFDataArray::ACG_FindingsClick(int row) {
     return;
   }
   // The shown bytes are in array order: the rows of the finding's bytes are one run.
-  const auto from = std::lower_bound(shown_.begin(), shown_.end(), first,
-                                     [](const dataarray::ArrayByte* b, int n) { return b->byte < n; });
-  const auto to = std::lower_bound(from, shown_.end(), end,
-                                   [](const dataarray::ArrayByte* b, int n) { return b->byte < n; });
-  if (from == to) {
+  const int firstRow = RowsBelow(first) + 1, lastRow = RowsBelow(end);
+  if (lastRow < firstRow) {
     ACG_Bytes->clearSelection();
     return;
   }
-  const int firstRow = static_cast<int>(from - shown_.begin()) + 1;
-  const int lastRow = static_cast<int>(to - shown_.begin());
   ACG_Bytes->SelectRows(firstRow, lastRow);
   ACG_BytesClick(firstRow);
 }
@@ -275,15 +263,7 @@ void TFDataArray::ACG_BytesClick(int row) {
     M_Byte->clear();
     return;
   }
-  QString text = ToQ(FillText(FromQ(LS(1430)), {r->byte->byte}));
-  if (r->byte->worst) text += QStringLiteral(": ") + LS(dataarray::kFindingNameTexts + static_cast<int>(*r->byte->worst));
-  for (const auto& [header, role] : {std::pair{1417, dataarray::Role::Writer}, std::pair{1418, dataarray::Role::Reader}}) {
-    const std::vector<std::string> lines = bytes_->ItemLines(*r->byte, role);
-    if (lines.empty()) continue;
-    text += QLatin1Char('\n') + LS(header) + QLatin1Char(':');
-    for (const std::string& line : lines) text += QStringLiteral("\n    ") + ToQ(line);
-  }
-  M_Byte->setPlainText(text);
+  M_Byte->setPlainText(ToQ(dataarray::ByteDetails(*bytes_, *r->byte, G().LangStrings)));
 }
 
 void TFDataArray::Btn_PlaceClick() {
@@ -297,15 +277,7 @@ void TFDataArray::Btn_PlaceClick() {
     Refresh();
     return;
   }
-  QString text = ToQ(FillText(FromQ(LS(1428)), {static_cast<int64_t>(outcome->placed.size()),
-                                                static_cast<int64_t>(outcome->notPlaced.size())}));
-  for (size_t i = 0; i < outcome->notPlaced.size() && i < kListedNotPlaced; ++i) {
-    const auto& n = outcome->notPlaced[i];
-    text += QStringLiteral("\n- ") + ToQ(n.item + ": " + n.reason);
-  }
-  if (outcome->notPlaced.size() > kListedNotPlaced)
-    text += QLatin1Char('\n') + ToQ(FillText(G().LangStrings[60], {static_cast<int64_t>(outcome->notPlaced.size() - kListedNotPlaced)}));
-  if (!outcome->placed.empty()) text += QStringLiteral("\n\n") + LS(1429);
+  const QString text = ToQ(dataarray::PlaceReport(*outcome, G().LangStrings));
   Refresh();
   if (outcome->notPlaced.empty()) {
     ShowInformation(this, text);

@@ -34,8 +34,9 @@ class TFDataArray : public QDialog, public ILangForm {
   // Reads the active configuration's saved files again and shows them; the filter, the every-byte
   // switch and the current byte stay where they can.
   void Refresh();
-  // The rows of the bytes table and of the findings list for the filter and switch shown.
-  void ShowRows();
+  // The rows of the bytes table and of the findings list for the filter and switch shown; `keepByte`
+  // stays the current byte when it is among them.
+  void ShowRows(int keepByte);
   // Selects the bytes of the finding in row `row` of the findings list (from 1).
   void ACG_FindingsClick(int row);
   // Shows the items of the byte in row `row` of the bytes table (from 1) whole, one a line.
@@ -66,6 +67,10 @@ class TFDataArray : public QDialog, public ILangForm {
   void showEvent(QShowEvent* e) override;
 
  private:
+  // Refresh, keeping `keepByte` current (-1: none).
+  void Reload(int keepByte);
+  // How many shown rows hold bytes below `byte` (the shown bytes are in array order).
+  int RowsBelow(int byte) const;
   dataarray::ItemFilter Filter() const;
   void ShowSummary();
   void FillFilter();

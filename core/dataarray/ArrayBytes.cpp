@@ -2,6 +2,8 @@
 
 #include <algorithm>
 
+#include "lang/TextFill.h"
+
 namespace swt::dataarray {
 
 namespace {
@@ -27,18 +29,11 @@ const std::vector<size_t>& Side(const ArrayByte& byte, Role role) {
 }  // namespace
 
 std::vector<FilterChoice> FilterChoices(const DataArrayMap& map) {
+  // The map's items come slave by slave, EtherCAT slaves first, each list in its order.
   std::vector<FilterChoice> out;
-  for (const Network network : {Network::EtherCAT, Network::DeviceNet}) {
-    std::vector<FilterChoice> of;
-    for (const ArrayItem& item : map.items) {
-      if (item.network != network) continue;
-      const ItemFilter f{false, network, item.slaveRow};
-      if (std::none_of(of.begin(), of.end(), [&f](const FilterChoice& c) { return c.filter == f; }))
-        of.push_back({f, item.Owner()});
-    }
-    std::stable_sort(of.begin(), of.end(),
-                     [](const FilterChoice& a, const FilterChoice& b) { return a.filter.slaveRow < b.filter.slaveRow; });
-    out.insert(out.end(), of.begin(), of.end());
+  for (const ArrayItem& item : map.items) {
+    const ItemFilter f{false, item.network, item.slaveRow};
+    if (out.empty() || !(out.back().filter == f)) out.push_back({f, item.Owner()});
   }
   return out;
 }
@@ -130,6 +125,18 @@ std::string FindingNameText(const TextTable& texts, FindingKind kind) {
 }
 
 }  // namespace
+
+std::string ByteDetails(const ArrayBytes& bytes, const ArrayByte& byte, const TextTable& texts) {
+  std::string text = FillText(texts[kByteDetailsText], {byte.byte});
+  if (byte.worst) text += ": " + FindingNameText(texts, *byte.worst);
+  for (const auto& [header, role] : {std::pair{kWrittenByHeader, Role::Writer}, std::pair{kReadByHeader, Role::Reader}}) {
+    const std::vector<std::string> lines = bytes.ItemLines(byte, role);
+    if (lines.empty()) continue;
+    text += "\n" + texts[header] + ":";
+    for (const std::string& line : lines) text += "\n    " + line;
+  }
+  return text;
+}
 
 std::vector<grid::Column<ByteRow>> ByteColumns(const TextTable& texts) {
   using grid::Column;

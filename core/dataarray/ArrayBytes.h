@@ -25,6 +25,7 @@ constexpr int kFindingNameTexts = 1423;
 constexpr int kByteHeader = 1415, kFindingHeader = 1416, kWrittenByHeader = 1417, kReadByHeader = 1418;
 constexpr int kWrittenByHint = 1419, kReadByHint = 1420, kFindingHint = 1431;
 constexpr int kBitsHeader = 1421, kDescriptionHeader = 1422;
+constexpr int kByteDetailsText = 1430;
 
 // Whose items the window shows: every item, or the items of one EtherCAT or DeviceNet slave.
 struct ItemFilter {
@@ -89,6 +90,11 @@ class ArrayBytes {
   const DataArrayMap* map_;
   std::vector<ArrayByte> bytes_;
 };
+
+// The details of one byte, as the window shows the current byte whole: "Byte %d" (text 1430) with
+// the name of its worst finding, then its writers and its readers, each under its header (texts
+// 1417 and 1418) one a line with the item's whole place.
+std::string ByteDetails(const ArrayBytes& bytes, const ArrayByte& byte, const TextTable& texts);
 
 // A row of the bytes table and of the findings table: what it shows, and where from.
 struct ByteRow {

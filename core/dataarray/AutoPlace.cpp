@@ -5,6 +5,7 @@
 
 #include "dataarray/DataArray.h"
 #include "ethercat/EtherCATMasterFile.h"
+#include "lang/TextFill.h"
 #include "project/Project.h"
 
 namespace swt::dataarray {
@@ -115,6 +116,18 @@ Result<PlaceOutcome> PlaceInConfiguration(ArrayFiles& files, const std::filesyst
     if (Status st = ethercat::Save_Configuration(target, files.ethercat.value); !st.ok()) return Error{st.message()};
   }
   return outcome;
+}
+
+std::string PlaceReport(const PlaceOutcome& outcome, const TextTable& texts) {
+  const size_t notPlaced = outcome.notPlaced.size();
+  std::string text =
+      FillText(texts[1428], {static_cast<int64_t>(outcome.placed.size()), static_cast<int64_t>(notPlaced)});
+  for (size_t i = 0; i < notPlaced && i < kListedNotPlaced; ++i) {
+    text += "\n- " + outcome.notPlaced[i].item + ": " + outcome.notPlaced[i].reason;
+  }
+  if (notPlaced > kListedNotPlaced) text += "\n" + FillText(texts[60], {static_cast<int64_t>(notPlaced - kListedNotPlaced)});
+  if (!outcome.placed.empty()) text += "\n\n" + texts[1429];
+  return text;
 }
 
 }  // namespace swt::dataarray

@@ -21,6 +21,7 @@
 
 #include "devicenet/DefOffset.h"
 #include "ethercat/EtherCATMaster.h"
+#include "lang/TextTable.h"
 #include "util/Result.h"
 
 namespace swt::dataarray {
@@ -35,6 +36,12 @@ struct PlaceOutcome {
   std::vector<PlacedNote> placed;
   std::vector<PlacedNote> notPlaced;
 };
+
+// What placing did, for the user: "%d item(s) placed, %d not placed." (text 1428), the first
+// kListedNotPlaced items that did not fit with their reasons and "... and %d more." (text 60) for the
+// rest, and "The EtherCAT configuration was saved." (text 1429) when something was placed.
+constexpr size_t kListedNotPlaced = 10;
+std::string PlaceReport(const PlaceOutcome& outcome, const TextTable& texts);
 
 // Places the unplaced items of `slaves`, with the DeviceNet bytes of `dnet` taking their bits.
 PlaceOutcome PlaceUnplaced(ethercat::DevList& slaves, const std::vector<devicenet::TSlave_DN>& dnet);

@@ -24,8 +24,6 @@ std::string BitText(int64_t bit) {
   return std::to_string(byte) + "." + std::to_string(bit - byte * 8);
 }
 
-std::pair<int64_t, int64_t> Inside(const ArrayItem& item) { return item.InsideBits(); }
-
 }  // namespace
 
 std::string BitRangeText(int64_t first, int64_t end) {
@@ -223,7 +221,7 @@ std::vector<uint32_t> Coverage(const std::vector<ArrayItem>& items, Role role) {
   std::vector<int64_t> diff(static_cast<size_t>(kArrayBits) + 1, 0);
   for (const ArrayItem& item : items) {
     if (item.role != role) continue;
-    const auto [first, end] = Inside(item);
+    const auto [first, end] = item.InsideBits();
     if (end <= first) continue;
     ++diff[static_cast<size_t>(first)];
     --diff[static_cast<size_t>(end)];
@@ -279,15 +277,15 @@ DataArrayMap MapDataArray(std::vector<ArrayItem> items) {
   // many writers pile up on one place.
   std::vector<size_t> writers;
   for (size_t i = 0; i < all.size(); ++i) {
-    const auto [first, end] = Inside(all[i]);
+    const auto [first, end] = all[i].InsideBits();
     if (all[i].role == Role::Writer && end > first) writers.push_back(i);
   }
   std::stable_sort(writers.begin(), writers.end(),
-                   [&all](size_t a, size_t b) { return Inside(all[a]).first < Inside(all[b]).first; });
+                   [&all](size_t a, size_t b) { return all[a].InsideBits().first < all[b].InsideBits().first; });
   std::optional<size_t> reach;
   int64_t reachEnd = 0;
   for (size_t w : writers) {
-    const auto [first, end] = Inside(all[w]);
+    const auto [first, end] = all[w].InsideBits();
     if (reach && reachEnd > first) {
       const int64_t shared = std::min(end, reachEnd);
       out.push_back(Finding{FindingKind::Conflict, w, *reach, first, shared,
@@ -304,7 +302,7 @@ DataArrayMap MapDataArray(std::vector<ArrayItem> items) {
   const std::vector<uint32_t> read = Coverage(all, Role::Reader);
   for (size_t i = 0; i < all.size(); ++i) {
     const ArrayItem& item = all[i];
-    const auto [first, end] = Inside(item);
+    const auto [first, end] = item.InsideBits();
     if (end <= first) continue;
     if (item.role == Role::Reader) {
       const auto gaps = Gaps(written, first, end);
@@ -337,7 +335,7 @@ std::vector<Connected> Connections(const DataArrayMap& map) {
   std::vector<std::vector<size_t>> byByte[2];
   for (auto& v : byByte) v.resize(static_cast<size_t>(kEtherCATBytes));
   for (size_t i = 0; i < all.size(); ++i) {
-    const auto [first, end] = Inside(all[i]);
+    const auto [first, end] = all[i].InsideBits();
     for (int64_t byte = first / 8; byte * 8 < end; ++byte) {
       byByte[static_cast<int>(all[i].role)][static_cast<size_t>(byte)].push_back(i);
     }
@@ -345,13 +343,13 @@ std::vector<Connected> Connections(const DataArrayMap& map) {
   std::vector<Connected> out(all.size());
   std::vector<size_t> seenBy(all.size(), SIZE_MAX);
   for (size_t i = 0; i < all.size(); ++i) {
-    const auto [first, end] = Inside(all[i]);
+    const auto [first, end] = all[i].InsideBits();
     const auto& other = byByte[all[i].role == Role::Writer ? 1 : 0];
     Connected& c = out[i];
     for (int64_t byte = first / 8; byte * 8 < end && !c.more; ++byte) {
       for (size_t j : other[static_cast<size_t>(byte)]) {
         if (seenBy[j] == i) continue;
-        const auto [f, e] = Inside(all[j]);
+        const auto [f, e] = all[j].InsideBits();
         if (f >= end || e <= first) continue;
         seenBy[j] = i;
         if (c.items.size() == kMaxConnections) {

@@ -137,6 +137,9 @@ TEST(ArrayBytes, AnItemPartlyOutsideTheArrayMarksItsBytesInside) {
   ASSERT_EQ(bytes.ItemLines(bytes.Byte(1999), Role::Writer).size(), 1u);
   EXPECT_EQ(bytes.ItemLines(bytes.Byte(1999), Role::Writer)[0],
             "1998.0-2001.7  EtherCAT slave 1 \"Acme IO\", input row 4 \"Acme IO_In_D\"");
+  EXPECT_EQ(ByteDetails(bytes, bytes.Byte(1999), TextTable()),
+            "Byte 1999: out of the array\nWritten by:\n    1998.0-2001.7  EtherCAT slave 1 \"Acme IO\", input row 4 "
+            "\"Acme IO_In_D\"");
 }
 
 }  // namespace

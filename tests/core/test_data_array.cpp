@@ -220,6 +220,24 @@ TEST(DataArrayPlacing, FullArrayPlacesWhatFits) {
   EXPECT_EQ(out.notPlaced[0].reason, "its 16 bits do not fit into the free part of the array");
   const DataArrayMap map = MapDataArray(PlacedItems(slaves, {}));
   EXPECT_FALSE(map.HasFaults());
+  EXPECT_EQ(PlaceReport(out, TextTable()),
+            "8 item(s) placed, 3 not placed.\n"
+            "- EtherCAT slave 1 \"Acme IO\", input row 3 \"Acme IO_In_W\": its 16 bits do not fit into the free part "
+            "of the array\n"
+            "- EtherCAT slave 1 \"Acme IO\", input row 4 \"Acme IO_In_D\": its 32 bits do not fit into the free part "
+            "of the array\n"
+            "- EtherCAT slave 2 \"Acme IO\", input row 3 \"Acme IO_In_W\": its 16 bits do not fit into the free part "
+            "of the array\n\nThe EtherCAT configuration was saved.");
+}
+
+TEST(DataArrayPlacing, TheReportNamesTheFirstTenItemsNotPlaced) {
+  PlaceOutcome out;
+  for (int i = 0; i < 12; ++i) out.notPlaced.push_back({"item " + std::to_string(i), "", "no room"});
+  const std::string report = PlaceReport(out, TextTable());
+  EXPECT_EQ(report.rfind("0 item(s) placed, 12 not placed.\n- item 0: no room\n", 0), 0u) << report;
+  EXPECT_NE(report.find("\n- item 9: no room\n... and 2 more."), std::string::npos) << report;
+  EXPECT_EQ(report.find("item 10"), std::string::npos);
+  EXPECT_EQ(report.find("saved"), std::string::npos) << "nothing placed, nothing saved";
 }
 
 }  // namespace
